@@ -1,0 +1,27 @@
+#include "app/main_window.h"
+#include "engine/engine_factory.h"
+#include "engine/media_engine.h"
+#include "platform/command_line.h"
+#include "platform/qt_platform.h"
+
+#include <QApplication>
+#include <QDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnola"));
+    QCoreApplication::setApplicationName(QStringLiteral("Varnola"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VARNOLA_VERSION_STRING));
+
+    QtPlatform platform;
+    std::unique_ptr<MediaEngine> engine = createDefaultEngine();
+    frmMP3main window(engine.get(), platform.platform());
+    platform.setMainWindow(&window);
+
+    const QString commandLine = commandLineFromArguments(app.arguments().mid(1), QDir::currentPath());
+    if (!window.Load(commandLine))
+        return 0; // another instance runs
+    window.show();
+    return app.exec();
+}

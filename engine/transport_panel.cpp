@@ -1,0 +1,144 @@
+#include "engine/transport_panel.h"
+
+#include "engine/media_engine.h"
+#include "platform/key_codes.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+
+TransportPanel::TransportPanel(QWidget *parent)
+    : QWidget(parent)
+    , m_play(new QToolButton(this))
+    , m_pause(new QToolButton(this))
+    , m_stop(new QToolButton(this))
+    , m_seek(new QSlider(Qt::Horizontal, this))
+    , m_time(new QLabel(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_play->setToolTip(tr("Play"));
+    m_pause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    m_pause->setToolTip(tr("Pause"));
+    m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    m_stop->setToolTip(tr("Stop"));
+    m_seek->setRange(0, 0);
+    m_seek->setToolTip(tr("Position"));
+    m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(2);
+    buttons->addWidget(m_play);
+    buttons->addWidget(m_pause);
+    buttons->addWidget(m_stop);
+    buttons->addWidget(m_time, 1);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 2, 2);
+    column->setSpacing(2);
+    column->addLayout(buttons);
+    column->addWidget(m_seek);
+
+    for (QWidget *w : {static_cast<QWidget *>(m_play), static_cast<QWidget *>(m_pause),
+                       static_cast<QWidget *>(m_stop), static_cast<QWidget *>(m_seek)})
+        w->installEventFilter(this);
+
+    connect(m_play, &QToolButton::clicked, this, &TransportPanel::playClicked);
+    connect(m_pause, &QToolButton::clicked, this, &TransportPanel::pauseClicked);
+    connect(m_stop, &QToolButton::clicked, this, &TransportPanel::stopClicked);
+    connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
+    connect(m_seek, &QSlider::sliderReleased, this, [this] {
+        m_dragging = false;
+        emit seekRequested(m_seek->value() / 10.0);
+    });
+    connect(m_seek, &QSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderMove && !m_dragging)
+            QMetaObject::invokeMethod(this, [this] { emit seekRequested(m_seek->value() / 10.0); },
+                                      Qt::QueuedConnection);
+    });
+    m_poll.setInterval(500);
+    setPlayState(MediaEngine::Stopped);
+    updateTimeText();
+}
+
+QString TransportPanel::formatTime(double seconds)
+{
+    const int s = seconds > 0 ? static_cast<int>(seconds) : 0;
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+void TransportPanel::setPlayState(int state)
+{
+    m_play->setEnabled(state != MediaEngine::Playing);
+    m_pause->setEnabled(state == MediaEngine::Playing);
+    m_stop->setEnabled(state != MediaEngine::Stopped);
+}
+
+void TransportPanel::setPosition(double seconds)
+{
+    m_position = seconds;
+    if (!m_dragging)
+        m_seek->setValue(static_cast<int>(seconds * 10));
+    updateTimeText();
+}
+
+void TransportPanel::setDuration(double seconds)
+{
+    m_duration = seconds;
+    m_seek->setRange(0, static_cast<int>(seconds * 10));
+    updateTimeText();
+}
+
+void TransportPanel::updateTimeText()
+{
+    m_time->setText(formatTime(m_position) + QLatin1Char('/') + formatTime(m_duration));
+}
+
+void TransportPanel::bindTo(MediaEngine *engine)
+{
+    connect(this, &TransportPanel::playClicked, engine, &MediaEngine::Play);
+    connect(this, &TransportPanel::pauseClicked, engine, &MediaEngine::Pause);
+    connect(this, &TransportPanel::stopClicked, engine, &MediaEngine::Stop);
+    connect(this, &TransportPanel::seekRequested, engine, &MediaEngine::Seek);
+    connect(this, &TransportPanel::keyPressed, engine, &MediaEngine::reportKeyDown);
+    connect(&m_poll, &QTimer::timeout, this, [this, engine] { setPosition(engine->GetPlayPosition()); });
+    connect(engine, &MediaEngine::NewStream, this, [this, engine] {
+        setDuration(engine->Duration());
+        setPosition(0);
+    });
+    connect(engine, &MediaEngine::PlayStateChange, this, [this, engine](int, int state) {
+        setPlayState(state);
+        setDuration(engine->Duration());
+        setPosition(engine->GetPlayPosition());
+        if (state == MediaEngine::Playing)
+            m_poll.start();
+        else
+            m_poll.stop();
+    });
+}
+
+bool TransportPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1) {
+            emit keyPressed(keys::F1, keys::shiftOf(key->modifiers()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TransportPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        emit keyPressed(keys::F1, keys::shiftOf(event->modifiers()));
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QSlider;
+class QToolButton;
+class MediaEngine;
+
+// The engine's control area: play, pause, stop, a seek bar and the times. It only emits intents
+// and takes setters; bindTo() connects it to an engine.
+class TransportPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TransportPanel(QWidget *parent = nullptr);
+
+    void setPlayState(int state);
+    void setPosition(double seconds);
+    void setDuration(double seconds);
+    // Follows the engine's state and position; the position is polled only while playing.
+    void bindTo(MediaEngine *engine);
+
+    QToolButton *playButton() const { return m_play; }
+    QToolButton *pauseButton() const { return m_pause; }
+    QToolButton *stopButton() const { return m_stop; }
+    QSlider *seekBar() const { return m_seek; }
+    QLabel *timeLabel() const { return m_time; }
+
+    static QString formatTime(double seconds);
+
+signals:
+    void playClicked();
+    void pauseClicked();
+    void stopClicked();
+    void seekRequested(double seconds);
+    void keyPressed(int keyCode, int shift);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void updateTimeText();
+
+    QToolButton *m_play;
+    QToolButton *m_pause;
+    QToolButton *m_stop;
+    QSlider *m_seek;
+    QLabel *m_time;
+    QTimer m_poll;
+    double m_position = 0;
+    double m_duration = 0;
+    bool m_dragging = false;
+};

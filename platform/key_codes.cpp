@@ -1,0 +1,19 @@
+#include "platform/key_codes.h"
+
+namespace keys {
+int codeOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Enter;
+    case Qt::Key_Delete: return Delete;
+    case Qt::Key_F1: return F1;
+    default: return qtKey;
+    }
+}
+
+int shiftOf(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+} // namespace keys

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class BusyCursor;
+class Drives;
+class FileDialogs;
+class InstanceLock;
+class MessageBoxes;
+class ModalRunner;
+class PopupMenus;
+class ProgramStarter;
+class SettingsStore;
+class SystemInfoSource;
+
+// The system services the windows use. Each member is owned elsewhere (QtPlatform, or a test's
+// FakePlatform) and outlives the windows.
+struct Platform
+{
+    MessageBoxes *messages = nullptr;
+    FileDialogs *dialogs = nullptr;
+    PopupMenus *popups = nullptr;
+    SettingsStore *settings = nullptr;
+    InstanceLock *instance = nullptr;
+    BusyCursor *cursor = nullptr;
+    ProgramStarter *starter = nullptr;
+    ModalRunner *modal = nullptr;
+    Drives *drives = nullptr;
+    SystemInfoSource *sysInfo = nullptr;
+    QString executableDir; // where the file dialogs start
+};

@@ -1,0 +1,203 @@
+#include "platform/qt_platform.h"
+
+#include "platform/busy_cursor.h"
+#include "platform/file_dialogs.h"
+#include "platform/instance_lock.h"
+#include "platform/message_boxes.h"
+#include "platform/modal_runner.h"
+#include "platform/popup_menus.h"
+#include "platform/program_starter.h"
+#include "platform/settings_store.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLockFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+QWidget *dialogParent(QWidget *main)
+{
+    QWidget *active = QApplication::activeModalWidget();
+    return active ? active : main;
+}
+
+class QtMessageBoxes : public MessageBoxes
+{
+public:
+    QPointer<QWidget> main;
+    void show(const QString &text, Icon icon, const QString &title) override
+    {
+        QMessageBox::Icon qicon = QMessageBox::NoIcon;
+        switch (icon) {
+        case Icon::None: qicon = QMessageBox::NoIcon; break;
+        case Icon::Critical: qicon = QMessageBox::Critical; break;
+        case Icon::Exclamation: qicon = QMessageBox::Warning; break;
+        case Icon::Information: qicon = QMessageBox::Information; break;
+        }
+        QMessageBox box(qicon, title, text, QMessageBox::Ok, dialogParent(main));
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+};
+
+class QtFileDialogs : public FileDialogs
+{
+public:
+    QPointer<QWidget> main;
+    std::optional<QString> openFile(const FileDialogRequest &r) override
+    {
+        const QString path = QFileDialog::getOpenFileName(dialogParent(main), QString(), start(r), r.filter);
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+    std::optional<QString> saveFile(const FileDialogRequest &r) override
+    {
+        // The program adds the extension itself, and asks nothing before replacing a file.
+        const QString path = QFileDialog::getSaveFileName(dialogParent(main), QString(), start(r), r.filter,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
+        return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    }
+
+private:
+    static QString start(const FileDialogRequest &r)
+    {
+        if (r.fileName.isEmpty())
+            return r.initialDir;
+        return QDir(r.initialDir).absoluteFilePath(r.fileName);
+    }
+};
+
+class QtPopupMenus : public PopupMenus
+{
+public:
+    void popup(QMenu *menu, const QPoint &globalPos) override { menu->exec(globalPos); }
+};
+
+class QtSettingsStore : public SettingsStore
+{
+public:
+    QString GetSetting(const QString &app, const QString &section, const QString &key) override
+    {
+        QSettings s(app, app);
+        return s.value(section + QLatin1Char('/') + key).toString();
+    }
+    bool SaveSetting(const QString &app, const QString &section, const QString &key,
+                     const QString &value) override
+    {
+        QSettings s(app, app);
+        s.setValue(section + QLatin1Char('/') + key, value);
+        s.sync();
+        return s.status() == QSettings::NoError;
+    }
+};
+
+class QtInstanceLock : public InstanceLock
+{
+public:
+    std::unique_ptr<QLockFile> lock;
+    bool acquire() override
+    {
+        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (dir.isEmpty())
+            dir = QDir::tempPath();
+        lock = std::make_unique<QLockFile>(dir + QStringLiteral("/varnola.lock"));
+        // A lock left by a killed run names a dead process: tryLock takes it over.
+        lock->setStaleLockTime(0);
+        return lock->tryLock(0);
+    }
+};
+
+class QtBusyCursor : public BusyCursor
+{
+public:
+    QPointer<QWidget> main;
+    bool busy = false;
+    void setBusy(bool b) override
+    {
+        busy = b;
+        if (!main)
+            return;
+        if (b)
+            main->setCursor(Qt::WaitCursor);
+        else
+            main->unsetCursor();
+    }
+    bool isBusy() const override { return busy; }
+};
+
+class QtProgramStarter : public ProgramStarter
+{
+public:
+    bool start(const QString &commandLine, QString *error) override
+    {
+        const QStringList parts = QProcess::splitCommand(commandLine);
+        if (parts.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("No program to start.");
+            return false;
+        }
+        QString program = parts.first();
+        if (!QDir::isAbsolutePath(program)) {
+            const QString found = QStandardPaths::findExecutable(program);
+            if (!found.isEmpty())
+                program = found;
+        }
+        if (!QProcess::startDetached(program, parts.mid(1))) {
+            if (error)
+                *error = QStringLiteral("Cannot start %1.").arg(program);
+            return false;
+        }
+        return true;
+    }
+};
+
+class QtModalRunner : public ModalRunner
+{
+public:
+    void runModal(QDialog *dialog) override { dialog->exec(); }
+};
+
+} // namespace
+
+struct QtPlatform::Impl
+{
+    QtMessageBoxes messages;
+    QtFileDialogs dialogs;
+    QtPopupMenus popups;
+    QtSettingsStore settings;
+    QtInstanceLock instance;
+    QtBusyCursor cursor;
+    QtProgramStarter starter;
+    QtModalRunner modal;
+};
+
+QtPlatform::QtPlatform()
+    : m_impl(std::make_unique<Impl>())
+{
+    m_platform.messages = &m_impl->messages;
+    m_platform.dialogs = &m_impl->dialogs;
+    m_platform.popups = &m_impl->popups;
+    m_platform.settings = &m_impl->settings;
+    m_platform.instance = &m_impl->instance;
+    m_platform.cursor = &m_impl->cursor;
+    m_platform.starter = &m_impl->starter;
+    m_platform.modal = &m_impl->modal;
+    m_platform.executableDir = QCoreApplication::applicationDirPath();
+}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::setMainWindow(QWidget *window)
+{
+    m_impl->messages.main = window;
+    m_impl->dialogs.main = window;
+    m_impl->cursor.main = window;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what Varnola needs, builds it (Release) and starts it; FILE is passed on.
+# Usage: ./scripts/run.sh [FILE]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVARNOLA_TESTS=OFF >/dev/null
+cmake --build build-release -j"$(nproc)"
+exec ./build-release/varnola "$@"
