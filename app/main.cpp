@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Varnola"));
     QCoreApplication::setApplicationName(QStringLiteral("Varnola"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNOLA_VERSION_STRING));
+
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png")));
 
     QtPlatform platform;
     std::unique_ptr<MediaEngine> engine = createDefaultEngine();
