@@ -2,7 +2,8 @@
 
 #include <QListWidget>
 
-// The file list: the "*.mp3" files of one folder, with extended selection.
+// The file list: the "*.mp3" files of one folder, with extended selection. Dragging the selected
+// names offers them as full paths (text/uri-list).
 class FileList : public QListWidget
 {
     Q_OBJECT
@@ -10,13 +11,21 @@ public:
     explicit FileList(QWidget *parent = nullptr);
 
     QString Path() const { return m_path; }
-    void setPath(const QString &path);
-    void Refresh();
+    // Lists folder. When it cannot be read the list is left empty and the system's reason is
+    // returned in error.
+    bool setPath(const QString &path, QString *error = nullptr);
+    // Reads the folder again.
+    bool Refresh(QString *error = nullptr);
     // The current entry's name, empty when there is none.
     QString FileName() const;
     int ListCount() const { return count(); }
     QString List(int index) const;
     bool Selected(int index) const;
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     QString m_path;

@@ -5,6 +5,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
 #include "platform/modal_runner.h"
+#include "platform/mounted_drives.h"
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
 #include "platform/settings_store.h"
@@ -177,6 +178,7 @@ struct QtPlatform::Impl
     QtBusyCursor cursor;
     QtProgramStarter starter;
     QtModalRunner modal;
+    MountedDrives drives;
 };
 
 QtPlatform::QtPlatform()
@@ -190,6 +192,7 @@ QtPlatform::QtPlatform()
     m_platform.cursor = &m_impl->cursor;
     m_platform.starter = &m_impl->starter;
     m_platform.modal = &m_impl->modal;
+    m_platform.drives = &m_impl->drives;
     m_platform.executableDir = QCoreApplication::applicationDirPath();
 }
 

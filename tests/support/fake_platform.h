@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/busy_cursor.h"
+#include "platform/drives.h"
 #include "platform/file_dialogs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
@@ -172,6 +173,23 @@ public:
     }
 };
 
+// Drives from a list the test sets; a root listed in unreadable is not ready, with that reason.
+class FakeDrives : public Drives
+{
+public:
+    QStringList mounted{QStringLiteral("/")};
+    QHash<QString, QString> unreadable;
+    QStringList roots() override { return mounted; }
+    bool ready(const QString &root, QString *reason) override
+    {
+        if (!unreadable.contains(root))
+            return true;
+        if (reason)
+            *reason = unreadable.value(root);
+        return false;
+    }
+};
+
 class FakePlatform
 {
 public:
@@ -183,6 +201,7 @@ public:
     FakeBusyCursor cursor;
     FakeProgramStarter starter;
     FakeModalRunner modal;
+    FakeDrives drives;
 
     Platform platform()
     {
@@ -195,6 +214,7 @@ public:
         p.cursor = &cursor;
         p.starter = &starter;
         p.modal = &modal;
+        p.drives = &drives;
         p.executableDir = QStringLiteral("/opt/varnola/bin");
         return p;
     }

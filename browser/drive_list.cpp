@@ -1,0 +1,58 @@
+#include "browser/drive_list.h"
+
+#include "browser/folder_listing.h"
+#include "platform/drives.h"
+
+#include <QDir>
+#include <QSignalBlocker>
+
+DriveList::DriveList(QWidget *parent)
+    : QComboBox(parent)
+{
+    addItem(QDir::rootPath());
+    connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
+}
+
+void DriveList::setDrives(Drives *drives)
+{
+    m_drives = drives;
+    refreshDrives();
+}
+
+void DriveList::refreshDrives()
+{
+    if (!m_drives)
+        return;
+    QStringList found = m_drives->roots();
+    const QString selected = Drive();
+    // A drive that went away stays while it is selected, so Drive() keeps its meaning.
+    if (!selected.isEmpty() && !found.contains(selected))
+        found.append(selected);
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(found);
+    setCurrentIndex(std::max(0, static_cast<int>(found.indexOf(selected))));
+}
+
+void DriveList::setDrive(const QString &root)
+{
+    int i = findText(root);
+    if (i < 0)
+        i = findText(folders::driveRootOf(root, roots()));
+    if (i >= 0)
+        setCurrentIndex(i);
+}
+
+QStringList DriveList::roots() const
+{
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list.append(itemText(i));
+    return list;
+}
+
+void DriveList::showPopup()
+{
+    refreshDrives();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,415 @@
+#include "app/main_window.h"
+#include "browser/browser.h"
+#include "browser/dir_list.h"
+#include "browser/drive_list.h"
+#include "browser/file_list.h"
+#include "browser/folder_listing.h"
+#include "help_about/help_about.h"
+#include "playlist/playlist_model.h"
+#include "support/fake_engine.h"
+#include "support/fake_platform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+const QString kNoMedium = QStringLiteral("No medium found");
+const QString kMissing = QStringLiteral("No such file or directory");
+
+QStringList names(const QListWidget *list, int from = 0)
+{
+    QStringList out;
+    for (int i = from; i < list->count(); ++i)
+        out.append(list->item(i)->text());
+    return out;
+}
+
+// Three drives in a temporary folder: A holds music, B cannot be read, C holds one folder.
+//   A/music/{a.mp3, B.MP3, c.wav, .hidden.mp3, sub1/, Sub2/, .hid/}   A/other/   C/x/
+struct BrowserFixture
+{
+    QTemporaryDir tmp;
+    FakeEngine engine;
+    FakePlatform fake;
+    std::unique_ptr<frmMP3main> w;
+    QString driveA, driveB, driveC, music;
+
+    BrowserFixture()
+    {
+        const QString base = folders::normalFolder(tmp.path());
+        driveA = base + QStringLiteral("/A");
+        driveB = base + QStringLiteral("/B");
+        driveC = base + QStringLiteral("/C");
+        music = driveA + QStringLiteral("/music");
+        for (const QString &folder : {music + "/sub1", music + "/Sub2", music + "/.hid", driveA + "/other",
+                                      driveB, driveC + "/x"})
+            QDir().mkpath(folder);
+        for (const char *name : {"a.mp3", "B.MP3", "c.wav", ".hidden.mp3"})
+            touch(music + QLatin1Char('/') + QLatin1String(name));
+        fake.drives.mounted = {QStringLiteral("/"), driveA, driveB, driveC};
+        fake.drives.unreadable.insert(driveB, kNoMedium);
+        w = std::make_unique<frmMP3main>(&engine, fake.platform());
+        w->Dir1->setPath(music);
+        w->show(); // lays the lists out, so their items have places to click
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        fake.cursor.history.clear();
+    }
+
+    static void touch(const QString &path)
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+
+    int dirRow(const QString &text) const
+    {
+        const auto found = w->Dir1->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : w->Dir1->row(found.first());
+    }
+
+    void doubleClickFolder(const QString &text) const
+    {
+        QListWidgetItem *it = w->Dir1->item(dirRow(text));
+        w->Dir1->scrollToItem(it); // the list shows only a few entries at a time
+        const QRect r = w->Dir1->visualItemRect(it);
+        // A double-click is a click and then the second press.
+        QTest::mouseClick(w->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(w->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    }
+
+    void selectFile(const QString &name) const
+    {
+        const auto found = w->File1->findItems(name, Qt::MatchExactly);
+        w->File1->setCurrentItem(found.first());
+    }
+
+    // The user settles on a drive in the drive list.
+    void chooseDrive(const QString &root) const { w->Drive1->setCurrentIndex(w->Drive1->findText(root)); }
+
+    // The lists show folder, and the file list holds the two tracks of music when it is music.
+    void expectShowing(const QString &folder, const QString &drive) const
+    {
+        QCOMPARE(w->Dir1->Path(), folder);
+        QCOMPARE(w->File1->Path(), folder);
+        QCOMPARE(w->Drive1->Drive(), drive);
+        if (folder == music)
+            QCOMPARE(names(w->File1), (QStringList{"a.mp3", "B.MP3"}));
+    }
+};
+
+QMouseEvent press(Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    return QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(105, 105), button, buttons,
+                       Qt::NoModifier);
+}
+} // namespace
+
+class TestBrowser : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QStringLiteral("en_US"))); }
+
+    // Start-up and the three lists.
+    void startShowsTheWorkingFolderQuietly()
+    {
+        BrowserFixture f;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.music));
+        frmMP3main w(&f.engine, f.fake.platform());
+        QDir::setCurrent(before);
+        QCOMPARE(w.Dir1->Path(), f.music);
+        QCOMPARE(w.File1->Path(), f.music);
+        QCOMPARE(names(w.File1), (QStringList{"a.mp3", "B.MP3"}));
+        QCOMPARE(w.Drive1->Drive(), f.driveA);
+        QVERIFY(f.fake.cursor.history.isEmpty());
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void listsShowAncestorsSubfoldersAndTracks()
+    {
+        BrowserFixture f;
+        QCOMPARE(f.w->Drive1->roots(), f.fake.drives.mounted);
+        f.expectShowing(f.music, f.driveA);
+        const QStringList chain = folders::ancestorsOf(f.music);
+        QCOMPARE(f.w->Dir1->ancestorCount(), chain.size());
+        for (int i = 0; i < chain.size(); ++i) {
+            QCOMPARE(f.w->Dir1->folderAt(i), chain.at(i));
+            QCOMPARE(f.w->Dir1->item(i)->text(), folders::folderName(chain.at(i)));
+        }
+        QCOMPARE(f.w->Dir1->item(0)->text(), QStringLiteral("/"));
+        QCOMPARE(names(f.w->Dir1, chain.size()), (QStringList{"sub1", "Sub2"}));
+        QCOMPARE(f.w->Dir1->folderAt(chain.size()), f.music + "/sub1");
+        QCOMPARE(f.w->Dir1->currentRow(), chain.size() - 1); // the open folder
+        QVERIFY(f.w->File1->FileName().isEmpty());
+        f.selectFile(QStringLiteral("B.MP3"));
+        QCOMPARE(f.w->File1->FileName(), QStringLiteral("B.MP3"));
+        QCOMPARE(f.w->File1->ListCount(), 2);
+        QCOMPARE(f.w->File1->List(1), QStringLiteral("B.MP3"));
+        QVERIFY(f.w->File1->Selected(1) && !f.w->File1->Selected(0));
+        QVERIFY(f.w->File1->List(2).isEmpty() && !f.w->File1->Selected(-1));
+    }
+
+    void openingFoldersByDoubleClickAndEnter()
+    {
+        BrowserFixture f;
+        QSignalSpy changes(f.w->Dir1, &DirList::Change);
+        QList<bool> busyWhileListing;
+        QObject::connect(f.w->File1->model(), &QAbstractItemModel::modelReset,
+                         [&] { busyWhileListing.append(f.fake.cursor.busy); });
+
+        f.doubleClickFolder(QStringLiteral("Sub2"));
+        QCOMPARE(changes.count(), 1);
+        f.expectShowing(f.music + "/Sub2", f.driveA);
+        QVERIFY(names(f.w->File1).isEmpty());
+
+        // Enter on an ancestor goes up to it.
+        f.w->Dir1->setCurrentRow(f.dirRow(QStringLiteral("A")));
+        QTest::keyClick(f.w->Dir1, Qt::Key_Return);
+        QCOMPARE(changes.count(), 2);
+        f.expectShowing(f.driveA, f.driveA);
+        QCOMPARE(names(f.w->Dir1, f.w->Dir1->ancestorCount()), (QStringList{"music", "other"}));
+
+        QCOMPARE(busyWhileListing, (QList<bool>{true, true}));
+        QVERIFY(!f.fake.cursor.busy);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void driveChangeGoesToTheDrivesCurrentFolder()
+    {
+        BrowserFixture f;
+        f.chooseDrive(f.driveC); // never visited: its root
+        f.expectShowing(f.driveC, f.driveC);
+        QVERIFY(f.fake.cursor.history.first() && !f.fake.cursor.busy);
+        f.doubleClickFolder(QStringLiteral("x"));
+        f.chooseDrive(f.driveA);
+        f.expectShowing(f.music, f.driveA);
+        f.chooseDrive(f.driveC);
+        f.expectShowing(f.driveC + "/x", f.driveC);
+
+        // Writing the drive of the folder shown keeps that folder.
+        QVERIFY(f.w->Dir1->setPath(f.driveC));
+        QCOMPARE(f.w->Dir1->Path(), f.driveC + "/x");
+
+        // A remembered folder that has gone leaves the drive's root.
+        f.chooseDrive(f.driveA);
+        QVERIFY(QDir(f.driveC + "/x").removeRecursively());
+        f.chooseDrive(f.driveC);
+        f.expectShowing(f.driveC, f.driveC);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void unreadableDriveReturnsToThePreviousOne()
+    {
+        BrowserFixture f;
+        f.selectFile(QStringLiteral("a.mp3"));
+        f.chooseDrive(f.driveB);
+
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        const ShownMessage m = f.fake.messages.shown.first();
+        QCOMPARE(m.text, kNoMedium);
+        QCOMPARE(m.icon, MessageBoxes::Icon::Information);
+        QCOMPARE(m.title, QStringLiteral("Varnola"));
+        f.expectShowing(f.music, f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+
+        // The lists stay usable.
+        f.doubleClickFolder(QStringLiteral("sub1"));
+        f.expectShowing(f.music + "/sub1", f.driveA);
+        f.chooseDrive(f.driveC);
+        f.expectShowing(f.driveC, f.driveC);
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+    }
+
+    void vanishedFolderIsReportedAndTheListsStayUsable()
+    {
+        BrowserFixture f;
+        QSignalSpy changes(f.w->Dir1, &DirList::Change);
+        QVERIFY(QDir(f.music + "/sub1").removeRecursively());
+        f.doubleClickFolder(QStringLiteral("sub1"));
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        QCOMPARE(f.fake.messages.shown.first().text, kMissing);
+        QCOMPARE(f.fake.messages.shown.first().icon, MessageBoxes::Icon::Information);
+        QCOMPARE(f.fake.messages.shown.first().title, QStringLiteral("Varnola"));
+        QCOMPARE(changes.count(), 0);
+        f.expectShowing(f.music, f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+
+        QString reason;
+        QVERIFY(!f.w->Dir1->setPath(f.driveA + "/nowhere", &reason));
+        QCOMPARE(reason, kMissing);
+        QCOMPARE(f.w->Dir1->Path(), f.music);
+
+        f.doubleClickFolder(QStringLiteral("Sub2"));
+        f.expectShowing(f.music + "/Sub2", f.driveA);
+    }
+
+    void refreshRereadsTheFolder()
+    {
+        BrowserFixture f;
+        BrowserFixture::touch(f.music + "/d.mp3");
+        f.fake.popups.choose = QStringLiteral("Refresh");
+        QTest::mousePress(f.w->File1->viewport(), Qt::RightButton);
+        QCOMPARE(names(f.w->File1), (QStringList{"a.mp3", "B.MP3", "d.mp3"}));
+        QCOMPARE(f.w->Dir1->Path(), f.music);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+
+        // The folder has gone: one message, an empty list, and the folder list still works.
+        QVERIFY(QDir(f.music).removeRecursively());
+        f.w->mnuRefresh->trigger();
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        QCOMPARE(f.fake.messages.shown.first().text, kMissing);
+        QCOMPARE(f.fake.messages.shown.first().icon, MessageBoxes::Icon::Information);
+        QCOMPARE(f.w->File1->ListCount(), 0);
+        f.doubleClickFolder(QStringLiteral("A"));
+        f.expectShowing(f.driveA, f.driveA);
+    }
+
+    // The file-options popup.
+    void popupStates_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("currentFile");
+        QTest::addColumn<int>("entries");
+        for (const char *target : {"Dir1", "File1", "lblMP3display"}) {
+            for (const bool file : {false, true}) {
+                for (const int entries : {0, 2}) {
+                    QTest::addRow("%s, %s, %d entries", target, file ? "a file" : "no file", entries)
+                        << QString::fromLatin1(target) << file << entries;
+                }
+            }
+        }
+    }
+
+    void popupStates()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, currentFile);
+        QFETCH(int, entries);
+        BrowserFixture f;
+        for (int i = 0; i < entries; ++i)
+            f.w->playlist->append(QStringLiteral("/m/%1.mp3").arg(i));
+        if (currentFile)
+            f.selectFile(QStringLiteral("a.mp3"));
+        // Start from the opposite states, so only the popup's own update can give the right ones.
+        f.w->mnuPlay->setEnabled(!currentFile);
+        f.w->mnuAdd->setEnabled(!currentFile);
+        f.w->mnuClear2->setEnabled(entries == 0);
+
+        QWidget *widget = target == QLatin1String("Dir1")    ? f.w->Dir1->viewport()
+                          : target == QLatin1String("File1") ? f.w->File1->viewport()
+                                                             : static_cast<QWidget *>(f.w->lblMP3display);
+        // Over the second file, which must not become the current one.
+        const QPoint at = target == QLatin1String("File1")
+                              ? f.w->File1->visualItemRect(f.w->File1->item(1)).center()
+                              : QPoint(3, 3);
+        QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, at);
+
+        QCOMPARE(f.fake.popups.shown.size(), 1);
+        const ShownPopup p = f.fake.popups.shown.first();
+        QCOMPARE(p.menu, f.w->mnuFileOptions);
+        QCOMPARE(p.enabled.value(QStringLiteral("Play Selection")), currentFile);
+        QCOMPARE(p.enabled.value(QStringLiteral("Add To Playlist")), currentFile);
+        QCOMPARE(p.enabled.value(QStringLiteral("Clear Playlist")), entries > 0);
+        QCOMPARE(p.enabled.value(QStringLiteral("Refresh")), true);
+        QCOMPARE(f.w->File1->FileName(), currentFile ? QStringLiteral("a.mp3") : QString());
+        QCOMPARE(f.w->File1->Selected(1), false);
+        QCOMPARE(f.w->Dir1->Path(), f.music);
+    }
+
+    void onlyTheRightButtonAloneOpensThePopup_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::MouseButtons>("held");
+        QTest::addColumn<int>("popups");
+        QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << 1;
+        QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << 0;
+        QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton) << 0;
+        QTest::newRow("right while left is down") << Qt::RightButton << (Qt::LeftButton | Qt::RightButton) << 0;
+        QTest::newRow("left while right is down") << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << 0;
+        QTest::newRow("right while middle is down") << Qt::RightButton << (Qt::MiddleButton | Qt::RightButton)
+                                                    << 0;
+    }
+
+    void onlyTheRightButtonAloneOpensThePopup()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::MouseButtons, held);
+        QFETCH(int, popups);
+        BrowserFixture f;
+        for (QWidget *widget : {f.w->Dir1->viewport(), f.w->File1->viewport(),
+                                static_cast<QWidget *>(f.w->lblMP3display)}) {
+            QMouseEvent e = press(button, held);
+            QCoreApplication::sendEvent(widget, &e);
+        }
+        QCOMPARE(f.fake.popups.shown.size(), 3 * popups);
+    }
+
+    // Dragging tracks out of the file list.
+    void dragCarriesTheSelectedFullPaths()
+    {
+        BrowserFixture f;
+        BrowserFixture::touch(f.music + "/z z.mp3");
+        f.w->File1->Refresh();
+        // Selected last-first: the paths still come in list order.
+        f.w->File1->item(2)->setSelected(true);
+        f.w->File1->item(0)->setSelected(true);
+        const QModelIndexList selected = f.w->File1->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> mime(f.w->File1->model()->mimeData(selected));
+        QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
+        QCOMPARE(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile(f.music + "/a.mp3"),
+                                            QUrl::fromLocalFile(f.music + "/z z.mp3")}));
+        QCOMPARE(f.w->File1->model()->mimeTypes(), QStringList{"text/uri-list"});
+        QVERIFY(f.w->File1->dragEnabled());
+    }
+
+    // Keys and the drive list.
+    void f1InTheDriveAndFolderListsOpensHelp_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Drive1") << "Drive1";
+        QTest::newRow("Dir1") << "Dir1";
+    }
+
+    void f1InTheDriveAndFolderListsOpensHelp()
+    {
+        QFETCH(QString, target);
+        BrowserFixture f;
+        QWidget *widget = target == QLatin1String("Drive1") ? static_cast<QWidget *>(f.w->Drive1)
+                                                            : static_cast<QWidget *>(f.w->Dir1);
+        const int before = f.w->helpAbout()->helpOpenings();
+        QTest::keyClick(widget, Qt::Key_F1);
+        QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
+        QTest::keyClick(widget, Qt::Key_F2);
+        QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
+        f.expectShowing(f.music, f.driveA);
+    }
+
+    void openingTheDriveListPicksUpNewVolumes()
+    {
+        BrowserFixture f;
+        QSignalSpy changes(f.w->Drive1, &DriveList::Change);
+        const QString driveD = QDir(f.tmp.path()).filePath(QStringLiteral("D"));
+        f.fake.drives.mounted.append(driveD);
+        f.fake.drives.mounted.removeOne(f.driveC);
+        f.w->Drive1->showPopup();
+        f.w->Drive1->hidePopup();
+        QCOMPARE(f.w->Drive1->roots(), (QStringList{"/", f.driveA, f.driveB, driveD}));
+        QCOMPARE(f.w->Drive1->Drive(), f.driveA);
+        QCOMPARE(changes.count(), 0);
+    }
+};
+
+QTEST_MAIN(TestBrowser)
+#include "tst_browser.moc"
