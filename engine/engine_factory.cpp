@@ -1,8 +1,8 @@
 #include "engine/engine_factory.h"
 
-#include "engine/silent_engine.h"
+#include "engine/mpg123_engine.h"
 
 std::unique_ptr<MediaEngine> createDefaultEngine()
 {
-    return std::make_unique<SilentEngine>();
+    return std::make_unique<Mpg123Engine>();
 }

@@ -28,6 +28,8 @@ TransportPanel::TransportPanel(QWidget *parent)
     m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
     m_stop->setToolTip(tr("Stop"));
     m_seek->setRange(0, 0);
+    m_seek->setSingleStep(5 * kSeekUnitsPerSecond);
+    m_seek->setPageStep(30 * kSeekUnitsPerSecond);
     m_seek->setToolTip(tr("Position"));
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -52,14 +54,18 @@ TransportPanel::TransportPanel(QWidget *parent)
     connect(m_pause, &QToolButton::clicked, this, &TransportPanel::pauseClicked);
     connect(m_stop, &QToolButton::clicked, this, &TransportPanel::stopClicked);
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
+    connect(m_seek, &QSlider::sliderMoved, this, [this](int value) {
+        m_position = static_cast<double>(value) / kSeekUnitsPerSecond;
+        updateTimeText();
+    });
     connect(m_seek, &QSlider::sliderReleased, this, [this] {
         m_dragging = false;
-        emit seekRequested(m_seek->value() / 10.0);
+        requestSeek();
     });
+    // Clicks in the groove and keys: the slider applies the step after this signal.
     connect(m_seek, &QSlider::actionTriggered, this, [this](int action) {
         if (action != QAbstractSlider::SliderMove && !m_dragging)
-            QMetaObject::invokeMethod(this, [this] { emit seekRequested(m_seek->value() / 10.0); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TransportPanel::requestSeek, Qt::QueuedConnection);
     });
     m_poll.setInterval(500);
     setPlayState(MediaEngine::Stopped);
@@ -79,18 +85,28 @@ void TransportPanel::setPlayState(int state)
     m_stop->setEnabled(state != MediaEngine::Stopped);
 }
 
+void TransportPanel::requestSeek()
+{
+    m_position = static_cast<double>(m_seek->value()) / kSeekUnitsPerSecond;
+    updateTimeText();
+    emit seekRequested(m_position);
+}
+
 void TransportPanel::setPosition(double seconds)
 {
+    if (m_dragging)
+        return; // the thumb follows the user's hand
     m_position = seconds;
-    if (!m_dragging)
-        m_seek->setValue(static_cast<int>(seconds * 10));
+    const QSignalBlocker quiet(m_seek);
+    m_seek->setValue(static_cast<int>(seconds * kSeekUnitsPerSecond));
     updateTimeText();
 }
 
 void TransportPanel::setDuration(double seconds)
 {
     m_duration = seconds;
-    m_seek->setRange(0, static_cast<int>(seconds * 10));
+    const QSignalBlocker quiet(m_seek);
+    m_seek->setRange(0, static_cast<int>(seconds * kSeekUnitsPerSecond));
     updateTimeText();
 }
 

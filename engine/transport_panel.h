@@ -19,6 +19,8 @@ public:
     void setPlayState(int state);
     void setPosition(double seconds);
     void setDuration(double seconds);
+    // The seek bar counts milliseconds.
+    static constexpr int kSeekUnitsPerSecond = 1000;
     // Follows the engine's state and position; the position is polled only while playing.
     void bindTo(MediaEngine *engine);
 
@@ -27,6 +29,8 @@ public:
     QToolButton *stopButton() const { return m_stop; }
     QSlider *seekBar() const { return m_seek; }
     QLabel *timeLabel() const { return m_time; }
+    // Reads the engine's position; runs only while the engine plays.
+    QTimer *positionPoll() { return &m_poll; }
 
     static QString formatTime(double seconds);
 
@@ -43,6 +47,7 @@ protected:
 
 private:
     void updateTimeText();
+    void requestSeek();
 
     QToolButton *m_play;
     QToolButton *m_pause;

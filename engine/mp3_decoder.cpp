@@ -1,0 +1,276 @@
+#include "engine/mp3_decoder.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Enough decoded audio to know the stream really is MPEG audio: a few frames.
+constexpr std::size_t kCheckFrames = 4 * 1152;
+
+mpg123_ssize_t readSource(void *handle, void *buffer, size_t bytes)
+{
+    auto *s = static_cast<Mp3Decoder::Source *>(handle);
+    if (s->fd >= 0) {
+        for (;;) {
+            const ssize_t n = ::read(s->fd, buffer, bytes);
+            if (n >= 0)
+                return n;
+            if (errno != EINTR) {
+                s->readErrno = errno;
+                return -1;
+            }
+        }
+    }
+    const std::size_t n = std::min(bytes, s->size - s->pos);
+    if (n > 0)
+        std::memcpy(buffer, s->data + s->pos, n);
+    s->pos += n;
+    return static_cast<mpg123_ssize_t>(n);
+}
+
+off_t seekSource(void *handle, off_t offset, int whence)
+{
+    auto *s = static_cast<Mp3Decoder::Source *>(handle);
+    if (s->fd >= 0)
+        return ::lseek(s->fd, offset, whence);
+    off_t base = 0;
+    if (whence == SEEK_CUR)
+        base = static_cast<off_t>(s->pos);
+    else if (whence == SEEK_END)
+        base = static_cast<off_t>(s->size);
+    else if (whence != SEEK_SET)
+        return -1;
+    if (offset < -base || offset > static_cast<off_t>(s->size) - base)
+        return -1;
+    s->pos = static_cast<std::size_t>(base + offset);
+    return static_cast<off_t>(s->pos);
+}
+
+void initLibrary()
+{
+    // Needed by libmpg123 before 1.27; harmless after.
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+}
+
+} // namespace
+
+Mp3Decoder::Mp3Decoder() = default;
+
+Mp3Decoder::~Mp3Decoder()
+{
+    close();
+}
+
+void Mp3Decoder::close()
+{
+    if (m_handle) {
+        mpg123_close(m_handle);
+        mpg123_delete(m_handle);
+        m_handle = nullptr;
+    }
+    if (m_source.fd >= 0)
+        ::close(m_source.fd);
+    m_source = Source{};
+    m_rate = 0;
+    m_channels = 0;
+    m_atEnd = false;
+    m_pending.clear();
+    m_pendingPos = 0;
+}
+
+bool Mp3Decoder::fail(Failure failure, int error)
+{
+    close();
+    m_failure = failure;
+    m_errno = error;
+    return false;
+}
+
+bool Mp3Decoder::openFile(const std::string &path)
+{
+    close();
+    m_failure = Failure::None;
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. Cleared again for regular files.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int e = errno;
+        return fail(e == ENOENT || e == ENOTDIR ? Failure::Missing : Failure::Unreadable, e);
+    }
+    m_source.fd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(Failure::Unreadable, errno);
+    if (S_ISDIR(st.st_mode))
+        return fail(Failure::NotAFile, EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return fail(Failure::NotAFile);
+    if (st.st_size == 0)
+        return fail(Failure::Empty);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return openSource();
+}
+
+bool Mp3Decoder::openMemory(const unsigned char *data, std::size_t size)
+{
+    close();
+    m_failure = Failure::None;
+    if (size == 0)
+        return fail(Failure::Empty);
+    m_source.data = data;
+    m_source.size = size;
+    return openSource();
+}
+
+bool Mp3Decoder::openSource()
+{
+    initLibrary();
+    int error = MPG123_OK;
+    m_handle = mpg123_new(nullptr, &error);
+    if (!m_handle)
+        return fail(Failure::NoMemory);
+    mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param(m_handle, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
+    // After a seek, enough frames are decoded ahead to refill the bit reservoir even of small
+    // low-rate frames; with libmpg123's default the first frames after a seek can come out silent.
+    mpg123_param(m_handle, MPG123_PREFRAMES, 16, 0.0);
+    mpg123_format_none(m_handle);
+    const long *rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(m_handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+
+    if (mpg123_replace_reader_handle(m_handle, readSource, seekSource, nullptr) != MPG123_OK
+        || mpg123_open_handle(m_handle, &m_source) != MPG123_OK)
+        return fail(Failure::NoMemory);
+
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0
+        || (channels != 1 && channels != 2) || encoding != MPG123_ENC_SIGNED_16) {
+        if (m_source.readErrno != 0)
+            return fail(Failure::Unreadable, m_source.readErrno);
+        return fail(Failure::NotMpegAudio);
+    }
+    // One output format for the whole file: a later change of rate or channels inside the
+    // stream (a false header in damaged data, glued files) is converted by libmpg123 instead of
+    // reaching the sound device.
+    mpg123_format_none(m_handle);
+    mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16);
+    m_rate = rate;
+    m_channels = channels;
+
+    m_pending.resize(kCheckFrames * static_cast<std::size_t>(channels));
+    std::size_t got = 0;
+    while (got < kCheckFrames) {
+        const std::size_t n = decode(m_pending.data() + got * static_cast<std::size_t>(channels),
+                                     kCheckFrames - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got == 0) {
+        if (m_source.readErrno != 0)
+            return fail(Failure::Unreadable, m_source.readErrno);
+        return fail(Failure::NotMpegAudio);
+    }
+    m_pending.resize(got * static_cast<std::size_t>(channels));
+    m_pendingPos = 0;
+    m_atEnd = false;
+    return true;
+}
+
+std::string Mp3Decoder::failureText() const
+{
+    switch (m_failure) {
+    case Failure::None:
+        return {};
+    case Failure::Missing:
+        return "the file does not exist";
+    case Failure::Unreadable:
+        return "the file cannot be read (" + std::string(std::strerror(m_errno ? m_errno : EIO)) + ")";
+    case Failure::NotAFile:
+        return m_errno == EISDIR ? "it is a folder, not a file" : "it is not a regular file";
+    case Failure::Empty:
+        return "the file is empty";
+    case Failure::NotMpegAudio:
+        return "it is not MPEG audio";
+    case Failure::NoMemory:
+        return "out of memory";
+    }
+    return {};
+}
+
+std::int64_t Mp3Decoder::lengthFrames() const
+{
+    if (!m_handle)
+        return -1;
+    const off_t n = mpg123_length(m_handle);
+    return n >= 0 ? static_cast<std::int64_t>(n) : -1;
+}
+
+std::size_t Mp3Decoder::read(std::int16_t *out, std::size_t maxFrames)
+{
+    if (!m_handle || maxFrames == 0)
+        return 0;
+    const auto channels = static_cast<std::size_t>(m_channels);
+    if (m_pendingPos < m_pending.size()) {
+        const std::size_t frames = std::min(maxFrames, (m_pending.size() - m_pendingPos) / channels);
+        std::memcpy(out, m_pending.data() + m_pendingPos, frames * channels * sizeof(std::int16_t));
+        m_pendingPos += frames * channels;
+        return frames;
+    }
+    return decode(out, maxFrames);
+}
+
+std::size_t Mp3Decoder::decode(std::int16_t *out, std::size_t maxFrames)
+{
+    if (m_atEnd)
+        return 0;
+    const auto channels = static_cast<std::size_t>(m_channels);
+    const std::size_t frameBytes = channels * sizeof(std::int16_t);
+    // Empty successful reads happen (a frame skipped while resyncing); a stream that yields only
+    // those is ended rather than spun on.
+    for (int empty = 0; empty < 1000; ++empty) {
+        size_t done = 0;
+        const int err = mpg123_read(m_handle, reinterpret_cast<unsigned char *>(out),
+                                    maxFrames * frameBytes, &done);
+        if (done >= frameBytes)
+            return done / frameBytes;
+        if (err == MPG123_OK || err == MPG123_NEW_FORMAT)
+            continue;
+        break; // MPG123_DONE, or an error the decoder could not resync past
+    }
+    m_atEnd = true;
+    return 0;
+}
+
+std::int64_t Mp3Decoder::seek(std::int64_t frame)
+{
+    if (!m_handle)
+        return -1;
+    m_pending.clear();
+    m_pendingPos = 0;
+    const off_t reached = mpg123_seek(m_handle, static_cast<off_t>(std::max<std::int64_t>(frame, 0)), SEEK_SET);
+    if (reached < 0) {
+        m_atEnd = true;
+        return -1;
+    }
+    m_atEnd = false;
+    return static_cast<std::int64_t>(reached);
+}

@@ -1,0 +1,175 @@
+#include "engine/mpg123_engine.h"
+
+#include "engine/pcm_gain.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+// While playing the position is never reported as 0: the player reads a positive position as
+// "a track is under way", and the first device buffer takes a moment to be heard.
+constexpr double kLeastPlayingPosition = 0.001;
+
+} // namespace
+
+Mpg123Engine::Mpg123Engine(QObject *parent, PlaybackWorker::Hooks hooks)
+    : MediaEngine(parent)
+{
+    m_worker = std::make_unique<PlaybackWorker>(
+        [this](const PlaybackWorker::Event &event) {
+            QMetaObject::invokeMethod(this, [this, event] { deliver(event); }, Qt::QueuedConnection);
+        },
+        std::move(hooks));
+}
+
+Mpg123Engine::~Mpg123Engine()
+{
+    m_worker.reset(); // joins the worker before the signals go
+}
+
+void Mpg123Engine::SetFileName(const QString &path)
+{
+    m_fileName = path;
+    if (path.isEmpty()) {
+        ++m_serial;
+        m_duration = 0;
+        changePlayState(Stopped, true);
+        changeOpenState(Closed, true);
+        m_worker->stop(m_serial);
+        return;
+    }
+    openCurrent();
+}
+
+void Mpg123Engine::openCurrent()
+{
+    ++m_serial;
+    m_duration = 0;
+    // The track that played is silent from here on; no end-of-track event for it.
+    changePlayState(Stopped, true);
+    changeOpenState(Opening, true);
+    m_worker->open(m_serial, QFile::encodeName(m_fileName).toStdString());
+}
+
+void Mpg123Engine::SetVolume(int hundredthsOfDb)
+{
+    m_volume = std::clamp(hundredthsOfDb, -2500, 0);
+    m_worker->setGain(pcm::gainForVolume(m_volume));
+}
+
+void Mpg123Engine::SetMute(bool mute)
+{
+    m_mute = mute;
+    m_worker->setMute(mute);
+}
+
+bool Mpg123Engine::IsSoundDeviceReady()
+{
+    return m_worker->canOpenOutput();
+}
+
+double Mpg123Engine::GetPlayPosition() const
+{
+    if (m_state == Stopped)
+        return 0;
+    const double position = m_worker->position();
+    return m_state == Playing ? std::max(position, kLeastPlayingPosition) : position;
+}
+
+void Mpg123Engine::Play()
+{
+    if (m_state == Paused) {
+        ++m_serial;
+        m_worker->resume(m_serial);
+    } else if (m_state == Stopped && !m_fileName.isEmpty() && m_openState != Opening) {
+        openCurrent(); // from the start, as a new stream
+    }
+}
+
+void Mpg123Engine::Pause()
+{
+    if (m_state != Playing)
+        return;
+    ++m_serial;
+    changePlayState(Paused, true);
+    m_worker->pause(m_serial);
+}
+
+void Mpg123Engine::Stop()
+{
+    ++m_serial;
+    changePlayState(Stopped, true);
+    if (m_openState == Opening)
+        changeOpenState(Closed, true);
+    m_worker->stop(m_serial);
+}
+
+void Mpg123Engine::Seek(double seconds)
+{
+    if (m_state != Stopped)
+        m_worker->seek(m_serial, seconds);
+}
+
+void Mpg123Engine::deliver(const PlaybackWorker::Event &event)
+{
+    if (event.serial != m_serial)
+        return; // answers a request that has been overtaken
+    switch (event.kind) {
+    case PlaybackWorker::Event::Opened:
+        m_duration = event.duration;
+        changeOpenState(Open, false);
+        emit NewStream();
+        break;
+    case PlaybackWorker::Event::OpenFailed:
+        m_error = describeFailure(event.text);
+        changeOpenState(Closed, false);
+        emit EngineError();
+        break;
+    case PlaybackWorker::Event::Started:
+        changePlayState(Playing, false);
+        break;
+    case PlaybackWorker::Event::Ended:
+        emit EndOfStream(0);
+        changePlayState(Stopped, false);
+        break;
+    case PlaybackWorker::Event::Failed:
+        m_error = describeFailure(event.text);
+        emit EngineError();
+        changePlayState(Stopped, false);
+        break;
+    }
+}
+
+QString Mpg123Engine::describeFailure(const std::string &reason) const
+{
+    return QStringLiteral("Cannot play %1: %2.").arg(m_fileName, QString::fromStdString(reason));
+}
+
+void Mpg123Engine::changePlayState(int state, bool queued)
+{
+    const int old = m_state;
+    if (old == state)
+        return;
+    m_state = state;
+    if (queued)
+        QMetaObject::invokeMethod(this, [this, old, state] { emit PlayStateChange(old, state); },
+                                  Qt::QueuedConnection);
+    else
+        emit PlayStateChange(old, state);
+}
+
+void Mpg123Engine::changeOpenState(int state, bool queued)
+{
+    const int old = m_openState;
+    if (old == state)
+        return;
+    m_openState = state;
+    if (queued)
+        QMetaObject::invokeMethod(this, [this, old, state] { emit OpenStateChange(old, state); },
+                                  Qt::QueuedConnection);
+    else
+        emit OpenStateChange(old, state);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/media_engine.h"
+#include "engine/playback_worker.h"
+
+#include <memory>
+
+// The engine the program plays with: libmpg123 decodes on a worker thread, SDL2 plays. Its state
+// lives on the UI thread. Changes made by a call here are announced as queued signals; results
+// from the worker arrive queued and are dropped when they answer an older request.
+class Mpg123Engine : public MediaEngine
+{
+    Q_OBJECT
+public:
+    explicit Mpg123Engine(QObject *parent = nullptr, PlaybackWorker::Hooks hooks = {});
+    ~Mpg123Engine() override;
+
+    void SetFileName(const QString &path) override;
+    QString FileName() const override { return m_fileName; }
+    void SetVolume(int hundredthsOfDb) override;
+    int Volume() const override { return m_volume; }
+    void SetMute(bool mute) override;
+    bool Mute() const override { return m_mute; }
+    bool IsSoundDeviceReady() override;
+    QString GetErrorDescription() const override { return m_error; }
+    double GetPlayPosition() const override;
+
+    int PlayState() const override { return m_state; }
+    int OpenState() const { return m_openState; }
+    double Duration() const override { return m_duration; }
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Seek(double seconds) override;
+
+private:
+    void openCurrent();
+    void deliver(const PlaybackWorker::Event &event);
+    void changePlayState(int state, bool queued);
+    void changeOpenState(int state, bool queued);
+    QString describeFailure(const std::string &reason) const;
+
+    QString m_fileName;
+    QString m_error;
+    int m_volume = 0;
+    bool m_mute = false;
+    int m_state = Stopped;
+    int m_openState = Closed;
+    double m_duration = 0;
+    quint64 m_serial = 0;
+    std::unique_ptr<PlaybackWorker> m_worker;
+};

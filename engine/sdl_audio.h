@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// SDL's audio subsystem for one owner: started on first use, shut down with the owner. Opening
+// and closing devices go through one lock, as SDL does not guard them against other threads.
+// SDL_AUDIODRIVER and SDL's other variables are left to the user.
+class SdlAudio
+{
+public:
+    struct Format
+    {
+        int rate = 0;
+        int channels = 0;
+        int bufferFrames = 0;
+    };
+    using Callback = void (*)(void *userdata, unsigned char *stream, int bytes);
+
+    SdlAudio() = default;
+    ~SdlAudio();
+    SdlAudio(const SdlAudio &) = delete;
+    SdlAudio &operator=(const SdlAudio &) = delete;
+
+    bool start(std::string *error);
+    // Whether an output device can be opened now (opened and closed again, silent).
+    bool canOpenOutput();
+    // Signed 16-bit output in exactly this format (SDL converts if the hardware differs), started
+    // at once. Returns 0 and the reason on failure.
+    std::uint32_t open(const Format &format, Callback callback, void *userdata, std::string *error);
+    void close(std::uint32_t device);
+
+    // Device buffer for a rate: about a tenth of a second, a power of two, 1024 frames or more.
+    static int bufferFramesFor(int rate);
+
+private:
+    bool startLocked(std::string *error);
+
+    bool m_started = false;
+};
