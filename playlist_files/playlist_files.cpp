@@ -1,17 +1,125 @@
 #include "playlist_files/playlist_files.h"
 
 #include "app/main_window.h"
+#include "app/step_error.h"
+#include "engine/media_engine.h"
+#include "platform/message_boxes.h"
+#include "player/path_rules.h"
+#include "playlist/playlist_model.h"
+#include "playlist_files/m3u.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+const QString kTitle = QStringLiteral("Varnola");
+
+// Empty or spaces only: the dialogs' answer that names no file.
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+} // namespace
 
 PlaylistFiles::PlaylistFiles(frmMP3main *window)
     : QObject(window)
     , w(window)
-{}
+{
+    // Each is one action shared by both popup menus.
+    connect(w->mnuOpen, &QAction::triggered, this, &PlaylistFiles::OpenPlaylist);
+    connect(w->mnuSave, &QAction::triggered, this, &PlaylistFiles::SavePlaylist);
+}
 
-void PlaylistFiles::OpenPlaylist() {}
+PlaylistFiles::~PlaylistFiles() = default;
+
+FileDialogRequest PlaylistFiles::dialogRequest() const
+{
+    FileDialogRequest r;
+    r.initialDir = m_fileName.isEmpty() ? w->platform().executableDir
+                                        : QFileInfo(m_fileName).absolutePath();
+    r.fileName = m_fileName;
+    r.filter = QStringLiteral("Playlist (*.m3u)");
+    return r;
+}
+
+std::optional<QString> PlaylistFiles::takeChoice(const std::optional<QString> &answer)
+{
+    if (!answer || isBlank(*answer))
+        return std::nullopt;
+    m_fileName = *answer;
+    return answer;
+}
+
+void PlaylistFiles::OpenPlaylist()
+{
+    if (const auto path = takeChoice(w->platform().dialogs->openFile(dialogRequest())))
+        loadFrom(*path);
+}
 
 void PlaylistFiles::LoadPlaylistFromPath()
 {
+    // At start-up the cursor is busy; it stays so only while the engine opens a track.
+    if (loadFrom(w->pendingPath) != LoadResult::Playing)
+        w->setBusy(false);
     w->pendingPath.clear();
 }
 
-void PlaylistFiles::SavePlaylist() {}
+PlaylistFiles::LoadResult PlaylistFiles::loadFrom(const QString &path)
+{
+    auto fail = [this] {
+        w->platform().messages->show(QStringLiteral("Error Opening Playlist!"),
+                                     MessageBoxes::Icon::Exclamation, kTitle);
+        return LoadResult::Failed;
+    };
+    PlaylistModel *list = w->playlist;
+    // Emptied before the file is read: a file that cannot be read leaves an empty playlist.
+    if (list->count() > 0)
+        list->clear();
+    const std::optional<QStringList> items = m3u::readFile(path);
+    if (!items)
+        return fail();
+    list->append(*items);
+    w->mnuSave->setEnabled(true);
+    w->mnuClear->setEnabled(true);
+
+    LoadResult result = LoadResult::NothingToPlay;
+    if (!items->isEmpty()) {
+        list->setCurrentIndex(0);
+        const QString track = list->currentText();
+        try {
+            w->lblMP3display->setText(TitleFromPath(track));
+        } catch (const StepError &) {
+            return fail();
+        }
+        w->engine()->SetFileName(track);
+        result = LoadResult::Playing;
+    }
+    if (!w->playlistPanelOpen())
+        w->ShowPlaylistPanel();
+    return result;
+}
+
+void PlaylistFiles::SavePlaylist()
+{
+    const auto chosen = takeChoice(w->platform().dialogs->saveFile(dialogRequest()));
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (!hasExtension(path, QStringLiteral(".m3u")) && !hasExtension(path, QStringLiteral(".m3u8")))
+        path += QStringLiteral(".m3u");
+
+    // Written beside the old file and renamed over it, so a failed save leaves the old one whole.
+    std::unique_ptr<QSaveFile> file =
+        m_saveFileFactory ? m_saveFileFactory(path) : std::make_unique<QSaveFile>(path);
+    if (!m3u::save(*file, w->playlist->items())) {
+        w->platform().messages->show(QStringLiteral("Error Saving Playlist!"),
+                                     MessageBoxes::Icon::Exclamation, kTitle);
+        return;
+    }
+    w->platform().messages->show(QStringLiteral("Save Playlist Completed!"),
+                                 MessageBoxes::Icon::Information, kTitle);
+}

@@ -1,0 +1,207 @@
+#include "playlist_files/m3u.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QUrl>
+
+namespace m3u {
+namespace {
+
+const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
+constexpr char16_t kBomChar = 0xFEFF;
+
+QStringConverter::Encoding converterFor(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? QStringConverter::Utf8 : QStringConverter::System;
+}
+
+bool isBlank(QStringView line)
+{
+    for (QChar c : line)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+bool isFileUrl(QStringView line)
+{
+    return line.startsWith(u"file:", Qt::CaseInsensitive);
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// "scheme://..." other than file: kept as it stands, for the engine to judge.
+bool hasOtherScheme(QStringView line)
+{
+    if (line.isEmpty() || !isAsciiLetter(line.front()))
+        return false;
+    qsizetype i = 1;
+    while (i < line.size()
+           && (isAsciiLetter(line[i]) || (line[i] >= u'0' && line[i] <= u'9') || line[i] == u'+'
+               || line[i] == u'-' || line[i] == u'.'))
+        ++i;
+    return i >= 2 && line.sliced(i).startsWith(u"://");
+}
+
+// The track a line names, or nullopt for a line that is no track.
+std::optional<QString> trackFromLine(QString line, const QString &folder)
+{
+    if (isBlank(line) || line.front() == u'#')
+        return std::nullopt;
+    if (isFileUrl(line)) {
+        const QUrl url(line);
+        if (url.isValid() && url.isLocalFile()) {
+            const QString path = url.toLocalFile();
+            if (path.isEmpty())
+                return std::nullopt;
+            return QDir::toNativeSeparators(path);
+        }
+        return line;
+    }
+    if (!folder.isEmpty() && !hasOtherScheme(line) && !QDir::isAbsolutePath(line))
+        return QDir::toNativeSeparators(QDir::cleanPath(folder + u'/' + line));
+    return line;
+}
+
+// Whether the item, written as a plain line, reads back as exactly itself.
+bool readsBackPlain(const QString &item)
+{
+    return !isBlank(item) && item.front() != u'#' && item.front() != kBomChar
+        && !item.contains(u'\r') && !item.contains(u'\n') && !isFileUrl(item)
+        && !hasOtherScheme(item) && QDir::isAbsolutePath(item);
+}
+
+QString asUrl(const QString &item)
+{
+    if (QDir::isAbsolutePath(item))
+        return QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded);
+    // fromLocalFile would take a leading "C:" for a drive and add a slash.
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(item, "/"));
+}
+
+// Appends the encoded text to out; false when the encoding cannot represent some character.
+bool appendEncoded(QByteArray &out, QStringEncoder &encoder, const QString &text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + encoder.requiredSpace(text.size()));
+    char *end = encoder.appendToBuffer(out.data() + start, text);
+    out.resize(end - out.constData());
+    if (!encoder.hasError())
+        return true;
+    encoder.resetState();
+    out.resize(start);
+    return false;
+}
+
+} // namespace
+
+Encoding encodingFor(const QString &fileName)
+{
+    return fileName.endsWith(u".m3u8", Qt::CaseInsensitive) ? Encoding::Utf8 : Encoding::System;
+}
+
+QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &folder)
+{
+    QByteArrayView data(bytes);
+    if (data.startsWith(kUtf8Bom)) {
+        data = data.sliced(kUtf8Bom.size());
+        encoding = Encoding::Utf8;
+    }
+    // Lines are split on the bytes and decoded one by one: CR and LF are single bytes in every
+    // encoding a playlist may use, and no copy of the whole text is made. The mark was taken off
+    // above; a second one would be part of the first item.
+    QStringDecoder decoder(converterFor(encoding),
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QStringList items;
+    const char *p = data.data();
+    const char *const end = p + data.size();
+    while (p < end) {
+        const char *eol = p;
+        while (eol < end && *eol != '\r' && *eol != '\n')
+            ++eol;
+        if (auto track = trackFromLine(decoder.decode(QByteArrayView(p, eol - p)), folder))
+            items.append(std::move(*track));
+        if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n')
+            ++eol;
+        p = eol + 1;
+    }
+    return items;
+}
+
+QByteArray serialize(const QStringList &items, Encoding encoding)
+{
+    QStringEncoder encoder(converterFor(encoding));
+    QByteArray out;
+    qsizetype estimate = 0;
+    for (const QString &item : items)
+        estimate += item.size() + 2;
+    out.reserve(estimate);
+    for (const QString &item : items) {
+        if (item.isEmpty())
+            continue; // an empty item names no track and has no line of its own
+        if (!readsBackPlain(item) || !appendEncoded(out, encoder, item))
+            appendEncoded(out, encoder, asUrl(item)); // ASCII: always encodable
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QString &folder,
+                                qint64 maxBytes)
+{
+    QByteArray bytes;
+    if (!device.isSequential()) {
+        if (device.size() - device.pos() > maxBytes)
+            return std::nullopt;
+        bytes = device.readAll();
+    } else {
+        char chunk[64 * 1024];
+        for (;;) {
+            const qint64 got = device.read(chunk, sizeof chunk);
+            if (got < 0)
+                return std::nullopt;
+            if (got == 0)
+                break;
+            if (bytes.size() + got > maxBytes)
+                return std::nullopt;
+            bytes.append(chunk, got);
+        }
+    }
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
+        return std::nullopt;
+    return parse(bytes, encoding, folder);
+}
+
+std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > maxBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return read(file, encodingFor(path), info.absolutePath(), maxBytes);
+}
+
+bool save(QSaveFile &file, const QStringList &items)
+{
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray data = serialize(items, encodingFor(file.fileName()));
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace m3u

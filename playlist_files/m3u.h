@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+class QSaveFile;
+
+// The .m3u playlist file: one track path per line. Reading takes CR LF, LF and CR line ends,
+// skips blank lines and "#" lines (the extended form's header and track info), skips a UTF-8
+// byte-order mark, turns file:// URLs into paths and resolves relative items against the
+// playlist's folder. Writing puts each item on a line ending in CR LF; an item that would not
+// read back as itself as a plain line is written as a file:// URL instead.
+namespace m3u {
+
+enum class Encoding {
+    System, // the system's 8-bit encoding (UTF-8 on Linux)
+    Utf8,
+};
+
+// Files named *.m3u8 are UTF-8 whatever the system uses.
+Encoding encodingFor(const QString &fileName);
+
+// Larger files are refused: no real playlist comes near, and a mistaken pick must not eat memory.
+inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
+
+// folder: where relative items are resolved; empty leaves them as they stand.
+QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &folder = {});
+QByteArray serialize(const QStringList &items, Encoding encoding);
+
+// nullopt when the device cannot be read or holds more than maxBytes.
+std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QString &folder,
+                                qint64 maxBytes = kMaxFileBytes);
+// Only regular files are read: a folder, a device or a pipe named .m3u would block or never end.
+std::optional<QStringList> readFile(const QString &path, qint64 maxBytes = kMaxFileBytes);
+
+// Writes the items and commits; on any failure the file that stood at the name is kept as it was.
+bool save(QSaveFile &file, const QStringList &items);
+
+} // namespace m3u

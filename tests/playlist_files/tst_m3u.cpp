@@ -1,0 +1,268 @@
+#include "failing_save_file.h"
+
+#include "playlist_files/m3u.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+} // namespace
+
+class TestM3u : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString pl = QStringLiteral("/lists");
+        const QStringList ab{"/m/a.mp3", "/m/b.mp3"};
+        QTest::newRow("CR LF") << QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n") << false << pl << ab;
+        QTest::newRow("LF") << QByteArray("/m/a.mp3\n/m/b.mp3\n") << false << pl << ab;
+        QTest::newRow("CR") << QByteArray("/m/a.mp3\r/m/b.mp3\r") << false << pl << ab;
+        QTest::newRow("mixed")
+            << QByteArray("/m/a.mp3\r\n/m/b.mp3\n/m/c.mp3\r/m/d.mp3\n\r/m/e.mp3") << false << pl
+            << QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3", "/m/e.mp3"};
+        QTest::newRow("last line without terminator")
+            << QByteArray("/m/a.mp3\r\n/m/b.mp3") << false << pl << ab;
+        QTest::newRow("empty file") << QByteArray() << false << pl << QStringList();
+        QTest::newRow("terminators only") << QByteArray("\r\n\n\r") << false << pl << QStringList();
+        QTest::newRow("blank lines and blanks-only lines")
+            << QByteArray("\r\n/m/a.mp3\r\n\r\n   \r\n\t \r\n/m/b.mp3\r\n\r\n") << false << pl << ab;
+        QTest::newRow("extended header and track info")
+            << QByteArray("#EXTM3U\r\n#EXTINF:215,Band - Song\r\n/m/a.mp3\r\n#EXTINF:-1,x\r\n/m/b.mp3\r\n")
+            << false << pl << ab;
+        QTest::newRow("number sign inside a path is kept")
+            << QByteArray("/m/#1 hit.mp3\r\n") << false << pl << QStringList{"/m/#1 hit.mp3"};
+        QTest::newRow("spaces inside and after a path are kept")
+            << QByteArray("/m/a b.mp3  \r\n") << false << pl << QStringList{"/m/a b.mp3  "};
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF/m/a.mp3\r\n/m/b.mp3\r\n") << false << pl << ab;
+        QTest::newRow("byte-order mark before a comment")
+            << QByteArray("\xEF\xBB\xBF#EXTM3U\r\n/m/a.mp3\r\n/m/b.mp3") << false << pl << ab;
+        QTest::newRow("relative items resolve against the playlist's folder")
+            << QByteArray("a.mp3\r\nsub/b.mp3\r\n../c.mp3\r\n./d.mp3\r\n") << false << pl
+            << QStringList{"/lists/a.mp3", "/lists/sub/b.mp3", "/c.mp3", "/lists/d.mp3"};
+        QTest::newRow("relative items stay without a folder")
+            << QByteArray("sub/b.mp3\r\n") << false << QString() << QStringList{"sub/b.mp3"};
+        QTest::newRow("absolute items are taken as they stand")
+            << QByteArray("/m/x/../a.mp3\r\n//m//b.mp3\r\n") << false << pl
+            << QStringList{"/m/x/../a.mp3", "//m//b.mp3"};
+        QTest::newRow("file URLs")
+            << QByteArray("file:///m/a%20b.mp3\r\nFILE:///m/c.mp3\r\nfile:///m/100%25%23.mp3\r\n")
+            << false << pl << QStringList{"/m/a b.mp3", "/m/c.mp3", "/m/100%#.mp3"};
+        QTest::newRow("file URL with UTF-8 escapes")
+            << QByteArray("file:///m/M%C3%BAsica/%E2%99%AB.mp3") << false << pl
+            << QStringList{QString::fromUtf8("/m/Música/♫.mp3")};
+        QTest::newRow("file URL with a host")
+            << QByteArray("file://server/share/a.mp3") << false << pl
+            << QStringList{"//server/share/a.mp3"};
+        QTest::newRow("other URLs are left to the engine")
+            << QByteArray("http://radio.example/live.mp3\r\n") << false << pl
+            << QStringList{"http://radio.example/live.mp3"};
+        QTest::newRow("system encoding is UTF-8")
+            << QByteArray("/m/Canci\xC3\xB3n \xE6\x9B\xB2.mp3\r\n") << false << pl
+            << QStringList{QString::fromUtf8("/m/Canción 曲.mp3")};
+        QTest::newRow(".m3u8 is UTF-8")
+            << QByteArray("/m/\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3\r\n") << true << pl
+            << QStringList{QString::fromUtf8("/m/Песня.mp3")};
+        // Each byte that is no UTF-8 becomes U+FFFD; the line around it is kept.
+        QTest::newRow("invalid bytes become replacement characters")
+            << QByteArray("/m/a\xFF\xFE.mp3\r\n/m/\xC3.mp3\r\n/m/b.mp3") << false << pl
+            << QStringList{QString::fromUtf8("/m/a\uFFFD\uFFFD.mp3"),
+                           QString::fromUtf8("/m/\uFFFD.mp3"), "/m/b.mp3"};
+        const QByteArray longPath = "/" + QByteArray(99995, 'x') + ".mp3";
+        QTest::newRow("a line of 100,000 characters")
+            << (longPath + "\r\n/m/a.mp3") << false << pl
+            << QStringList{QString::fromLatin1(longPath), "/m/a.mp3"};
+    }
+
+    void parse()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, utf8);
+        QFETCH(QString, folder);
+        QFETCH(QStringList, expected);
+        const auto encoding = utf8 ? m3u::Encoding::Utf8 : m3u::Encoding::System;
+        QCOMPARE(m3u::parse(bytes, encoding, folder), expected);
+
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(m3u::read(buffer, encoding, folder), std::optional<QStringList>(expected));
+    }
+
+    void binaryDataDoesNotCrash()
+    {
+        QByteArray junk;
+        for (int i = 0; i < 1 << 16; ++i)
+            junk.append(char((i * 7919 + (i >> 3)) & 0xFF));
+        const QStringList items = m3u::parse(junk, m3u::Encoding::System, QStringLiteral("/x"));
+        for (const QString &item : items) {
+            QVERIFY(!item.contains(u'\r') && !item.contains(u'\n'));
+            QVERIFY(!item.trimmed().isEmpty());
+        }
+    }
+
+    void encodingFollowsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("m3u") << "/a/list.m3u" << false;
+        QTest::newRow("M3U") << "/a/LIST.M3U" << false;
+        QTest::newRow("m3u8") << "/a/list.m3u8" << true;
+        QTest::newRow("M3U8") << "/a/LIST.M3U8" << true;
+    }
+
+    void encodingFollowsTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, utf8);
+        QCOMPARE(m3u::encodingFor(name) == m3u::Encoding::Utf8, utf8);
+    }
+
+    void serializeWritesOneLinePerItem_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty playlist") << QStringList() << QByteArray();
+        QTest::newRow("in order, each with CR LF")
+            << QStringList{"/m/b.mp3", "/m/a.mp3", "/m/b.mp3"}
+            << QByteArray("/m/b.mp3\r\n/m/a.mp3\r\n/m/b.mp3\r\n");
+        QTest::newRow("non-ASCII in UTF-8, no byte-order mark")
+            << QStringList{QString::fromUtf8("/m/Música/曲.mp3")}
+            << QByteArray("/m/M\xC3\xBAsica/\xE6\x9B\xB2.mp3\r\n");
+        QTest::newRow("characters URLs would escape are written plainly")
+            << QStringList{"/m/#1 100% a b?.mp3"} << QByteArray("/m/#1 100% a b?.mp3\r\n");
+        QTest::newRow("a line break in a name becomes a file URL")
+            << QStringList{"/m/a\nb.mp3"} << QByteArray("file:///m/a%0Ab.mp3\r\n");
+    }
+
+    void serializeWritesOneLinePerItem()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(m3u::serialize(items, m3u::Encoding::System), bytes);
+        QCOMPARE(m3u::serialize(items, m3u::Encoding::Utf8), bytes);
+    }
+
+    void writtenPlaylistsReadBackIdentical_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("empty") << QStringList();
+        QTest::newRow("plain") << QStringList{"/music/a.mp3", "/music/b.mp3", "/music/a.mp3"};
+        QTest::newRow("non-ASCII")
+            << QStringList{QString::fromUtf8("/home/ana/Música/Canción ñ.mp3"),
+                           QString::fromUtf8("/音楽/曲.mp3"), QString::fromUtf8("/Музыка/Песня.mp3"),
+                           QString::fromUtf8("/m/🎵 ♫.mp3"), QString::fromUtf8("/m/\u00A0nbsp.mp3")};
+        QTest::newRow("names the reader would otherwise change")
+            << QStringList{"/m/a\nb.mp3", "/m/a\rb.mp3", "/m/a\r\nb.mp3", "/m/#1.mp3",
+                           "/m/trailing  ", "/m/100%.mp3", "/m/a%20b.mp3", "/m/file:x.mp3",
+                           "//server/share/a.mp3", "/m/x/../y.mp3", "/m/what?.mp3"};
+        QTest::newRow("items no browser gives, kept all the same")
+            << QStringList{"#EXTM3U", "relative/a.mp3", "   ", "\t", "file:///x.mp3",
+                           QString::fromUtf8("\uFEFF/m/a.mp3"), "C:\\MUSIC\\A.MP3",
+                           "http://radio.example/live.mp3"};
+    }
+
+    void writtenPlaylistsReadBackIdentical()
+    {
+        QFETCH(QStringList, items);
+        for (auto encoding : {m3u::Encoding::System, m3u::Encoding::Utf8}) {
+            const QByteArray bytes = m3u::serialize(items, encoding);
+            QCOMPARE(m3u::parse(bytes, encoding, QStringLiteral("/elsewhere")), items);
+        }
+    }
+
+    void readFileRefusesWhatIsNoPlaylist()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("list.m3u"));
+        writeBytes(list, "a.mp3\r\n/m/b.mp3");
+        QCOMPARE(m3u::readFile(list),
+                 std::optional<QStringList>({dir.filePath(QStringLiteral("a.mp3")), "/m/b.mp3"}));
+
+        QCOMPARE(m3u::readFile(dir.filePath(QStringLiteral("missing.m3u"))), std::nullopt);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.m3u")));
+        QCOMPARE(m3u::readFile(dir.filePath(QStringLiteral("folder.m3u"))), std::nullopt);
+        // A device would never end; a pipe would block the open.
+        const QString zero = dir.filePath(QStringLiteral("zero.m3u"));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        QCOMPARE(m3u::readFile(zero), std::nullopt);
+
+        // The size limit: up to it is read, beyond it refused.
+        QCOMPARE(m3u::readFile(list, 15).value_or(QStringList()).size(), 2);
+        QCOMPARE(m3u::readFile(list, 14), std::nullopt);
+        const QString huge = dir.filePath(QStringLiteral("huge.m3u"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(m3u::kMaxFileBytes + 1)); // sparse: costs no disk
+        }
+        QCOMPARE(m3u::readFile(huge), std::nullopt);
+    }
+
+    void saveWritesAndReplaces()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.m3u"));
+        writeBytes(path, "old content that is longer than the new one\r\n");
+        QSaveFile file(path);
+        QVERIFY(m3u::save(file, {"/m/a.mp3"}));
+        QCOMPARE(fileBytes(path), QByteArray("/m/a.mp3\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
+    }
+
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("failWrite");
+        QTest::newRow("write fails half-way") << "list.m3u" << true;
+        QTest::newRow("folder does not exist") << "nowhere/list.m3u" << false;
+        QTest::newRow("name is a folder") << "folder.m3u" << false;
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, failWrite);
+        QTemporaryDir dir;
+        const QByteArray old("/m/old.mp3\r\n");
+        writeBytes(dir.filePath(QStringLiteral("list.m3u")), old);
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.m3u")));
+        const QString path = dir.filePath(name);
+        QStringList items;
+        for (int i = 0; i < 1000; ++i)
+            items.append(QStringLiteral("/m/track %1.mp3").arg(i));
+        {
+            std::unique_ptr<QSaveFile> file = failWrite ? std::make_unique<FailingSaveFile>(path)
+                                                        : std::make_unique<QSaveFile>(path);
+            QVERIFY(!m3u::save(*file, items));
+            if (failWrite)
+                QVERIFY(static_cast<FailingSaveFile &>(*file).bytesWrittenBeforeFailure > 0);
+        }
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("list.m3u"))), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestM3u)
+#include "tst_m3u.moc"

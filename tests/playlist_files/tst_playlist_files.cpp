@@ -1,0 +1,352 @@
+#include "failing_save_file.h"
+
+#include "app/main_window.h"
+#include "playlist/playlist_model.h"
+#include "playlist_files/playlist_files.h"
+#include "support/fake_engine.h"
+#include "support/fake_platform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString kVarnola = QStringLiteral("Varnola");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+struct Fixture
+{
+    FakeEngine engine;
+    FakePlatform fake;
+    QTemporaryDir dir;
+    frmMP3main w{&engine, fake.platform()};
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString writeList(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture playlist");
+        return path(name);
+    }
+
+    void answer(const QString &text) { fake.dialogs.answers.push_back(text); }
+
+    void openWith(const QString &path)
+    {
+        answer(path);
+        w.mnuOpen->trigger();
+    }
+
+    void saveAs(const QString &path)
+    {
+        answer(path);
+        w.playlistFiles()->SavePlaylist();
+    }
+
+    void fill(const QStringList &items)
+    {
+        w.playlist->append(items);
+        w.mnuSave->setEnabled(true);
+    }
+
+    QStringList items() const { return w.playlist->items(); }
+
+    bool shown(const QString &text, MessageBoxes::Icon icon) const
+    {
+        return fake.messages.shown.size() == 1 && fake.messages.shown[0].text == text
+            && fake.messages.shown[0].icon == icon && fake.messages.shown[0].title == kVarnola;
+    }
+};
+} // namespace
+
+class TestPlaylistFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openLoadsPlaysAndOpensThePanel()
+    {
+        Fixture f;
+        const int shutHeight = f.w.heightTwips();
+        const QString list =
+            f.writeList("list.m3u", "#EXTM3U\r\n/music/First Song.mp3\r\nsecond.mp3\r\n");
+        f.w.mnuOpenFromPlaylist->trigger();
+        QCOMPARE(f.fake.dialogs.openRequests.size(), 1);
+        f.openWith(list);
+
+        QCOMPARE(f.items(), QStringList({"/music/First Song.mp3", f.path("second.mp3")}));
+        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.w.lblMP3display->text(), QStringLiteral("First Song"));
+        QCOMPARE(f.engine.opened, QStringList{"/music/First Song.mp3"});
+        for (QAction *a : {f.w.mnuSave, f.w.mnuSaveFromPlaylist, f.w.mnuClear, f.w.mnuClear2})
+            QVERIFY(a->isEnabled());
+        QVERIFY(f.w.playlistPanelOpen());
+        QCOMPARE(f.w.heightTwips(), shutHeight + 1230);
+        QCOMPARE(f.w.cmdPlaylist->text(), QStringLiteral("Hide Playlist"));
+        QVERIFY(f.fake.messages.shown.isEmpty());
+        QVERIFY(f.fake.cursor.history.isEmpty()); // the open command leaves the cursor alone
+    }
+
+    void loadingWhilePlayingReplacesThePlaylistAndLeavesAnOpenPanel()
+    {
+        Fixture f;
+        f.w.ShowPlaylistPanel();
+        const int openHeight = f.w.heightTwips();
+        f.fill({"/old/a.mp3", "/old/b.mp3", "/old/c.mp3"});
+        f.w.playlist->setCurrentIndex(2);
+        f.engine.SetFileName("/old/c.mp3");
+        f.engine.startPlaying();
+
+        f.openWith(f.writeList("new.m3u", "/new/x.mp3\r\n/new/y.mp3\r\n"));
+        QCOMPARE(f.items(), QStringList({"/new/x.mp3", "/new/y.mp3"}));
+        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.engine.opened.last(), QStringLiteral("/new/x.mp3"));
+        QCOMPARE(f.w.lblMP3display->text(), QStringLiteral("X"));
+        QVERIFY(f.w.playlistPanelOpen());
+        QCOMPARE(f.w.heightTwips(), openHeight);
+    }
+
+    void cancelOrBlankNameDoesNothing_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open cancelled") << std::optional<QString>() << false;
+        QTest::newRow("open, empty name") << std::optional<QString>("") << false;
+        QTest::newRow("open, spaces only") << std::optional<QString>("   ") << false;
+        QTest::newRow("save cancelled") << std::optional<QString>() << true;
+        QTest::newRow("save, empty name") << std::optional<QString>("") << true;
+        QTest::newRow("save, spaces only") << std::optional<QString>("   ") << true;
+    }
+
+    void cancelOrBlankNameDoesNothing()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(bool, save);
+        Fixture f;
+        f.fill({"/m/a.mp3"});
+        f.w.playlist->setCurrentIndex(0);
+        f.fake.dialogs.answers.push_back(answer);
+        const QDir cwd;
+        const QStringList before = cwd.entryList(QDir::Files);
+        if (save)
+            f.w.mnuSaveFromPlaylist->trigger();
+        else
+            f.w.mnuOpen->trigger();
+        QCOMPARE(f.fake.dialogs.openRequests.size() + f.fake.dialogs.saveRequests.size(), 1);
+        QCOMPARE(f.items(), QStringList{"/m/a.mp3"});
+        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QVERIFY(f.engine.opened.isEmpty());
+        QVERIFY(f.fake.messages.shown.isEmpty());
+        QVERIFY(!f.w.playlistPanelOpen());
+        QCOMPARE(cwd.entryList(QDir::Files), before);
+        QCOMPARE(f.w.playlistFiles()->FileName(), QString());
+    }
+
+    // Both dialogs start where the last name chosen in either of them lies.
+    void dialogsShareTheRememberedName()
+    {
+        Fixture f;
+        f.fill({"/m/a.mp3"});
+        f.w.playlistFiles()->SavePlaylist(); // cancelled
+        QCOMPARE(f.fake.dialogs.saveRequests.size(), 1);
+        const FileDialogRequest first = f.fake.dialogs.saveRequests[0];
+        QCOMPARE(first.filter, QStringLiteral("Playlist (*.m3u)"));
+        QCOMPARE(first.initialDir, QStringLiteral("/opt/varnola/bin"));
+        QCOMPARE(first.fileName, QString());
+
+        f.saveAs(f.path("mix"));
+        f.w.playlistFiles()->OpenPlaylist(); // cancelled
+        f.answer("  ");
+        f.w.playlistFiles()->OpenPlaylist();
+        f.w.playlistFiles()->SavePlaylist();
+        for (const auto &requests : {f.fake.dialogs.openRequests, f.fake.dialogs.saveRequests.mid(2)}) {
+            for (const FileDialogRequest &r : requests) {
+                QCOMPARE(r.filter, QStringLiteral("Playlist (*.m3u)"));
+                QCOMPARE(r.initialDir, QDir(f.dir.path()).absolutePath());
+                QCOMPARE(r.fileName, f.path("mix"));
+            }
+        }
+        QCOMPARE(f.fake.dialogs.openRequests.size(), 2);
+    }
+
+    void saveAddsTheExtension_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "mix" << "mix.m3u";
+        QTest::newRow("capitals kept") << "MIX.M3U" << "MIX.M3U";
+        QTest::newRow("other extension") << "party.txt" << "party.txt.m3u";
+        QTest::newRow("UTF-8 playlist") << "mix.m3u8" << "mix.m3u8";
+        QTest::newRow("short name") << "m" << "m.m3u";
+    }
+
+    void saveAddsTheExtension()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        Fixture f;
+        const QStringList items{QString::fromUtf8("/música/Añil.mp3"), "/m/b.mp3", "/m/b.mp3"};
+        f.fill(items);
+        f.answer(f.path(chosen));
+        f.w.mnuSave->trigger();
+        QVERIFY(f.shown(QStringLiteral("Save Playlist Completed!"), MessageBoxes::Icon::Information));
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{written});
+        QCOMPARE(fileBytes(f.path(written)),
+                 QByteArray("/m\xC3\xBAsica/A\xC3\xB1il.mp3\r\n/m/b.mp3\r\n/m/b.mp3\r\n"));
+
+        // What was saved loads back as the same playlist and plays its first track.
+        f.w.ClearPlaylist();
+        f.openWith(f.path(written));
+        QCOMPARE(f.items(), items);
+        QCOMPARE(f.engine.opened, QStringList{items.first()});
+    }
+
+    void saveReplacesAndEmptyPlaylistWritesEmptyFile()
+    {
+        Fixture f;
+        const QString list = f.writeList("list.m3u", "/old/a.mp3\r\n/old/b.mp3\r\n");
+        f.fill({"/m/a.mp3"});
+        f.w.playlist->removeAt(0); // emptied one by one: "Save Playlist" stays enabled
+        QVERIFY(f.w.mnuSave->isEnabled());
+        f.saveAs(list);
+        QVERIFY(f.shown(QStringLiteral("Save Playlist Completed!"), MessageBoxes::Icon::Information));
+        QCOMPARE(QFileInfo(list).size(), 0);
+    }
+
+    void failedSaveShowsErrorAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("failWrite");
+        QTest::newRow("write fails half-way") << "list.m3u" << true;
+        QTest::newRow("folder does not exist") << "nowhere/list" << false;
+        QTest::newRow("name is a folder") << "folder.m3u" << false;
+    }
+
+    void failedSaveShowsErrorAndKeepsTheOldFile()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(bool, failWrite);
+        Fixture f;
+        const QByteArray old("/old/a.mp3\r\n");
+        f.writeList("list.m3u", old);
+        QVERIFY(QDir(f.dir.path()).mkdir("folder.m3u"));
+        QStringList items;
+        for (int i = 0; i < 500; ++i)
+            items.append(QStringLiteral("/m/track %1.mp3").arg(i));
+        f.fill(items);
+        if (failWrite)
+            f.w.playlistFiles()->setSaveFileFactory(
+                [](const QString &p) { return std::make_unique<FailingSaveFile>(p); });
+        f.saveAs(f.path(chosen));
+        QVERIFY(f.shown(QStringLiteral("Error Saving Playlist!"), MessageBoxes::Icon::Exclamation));
+        QCOMPARE(fileBytes(f.path("list.m3u")), old);
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
+        QCOMPARE(f.items(), items);
+    }
+
+    void unreadableFileLeavesAnEmptyPlaylist_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << "missing.m3u";
+        QTest::newRow("a folder") << "folder.m3u";
+        QTest::newRow("a device") << "zero.m3u";
+        QTest::newRow("too large") << "huge.m3u";
+    }
+
+    void unreadableFileLeavesAnEmptyPlaylist()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        QVERIFY(QDir(f.dir.path()).mkdir("folder.m3u"));
+        QVERIFY(QFile::link("/dev/zero", f.path("zero.m3u")));
+        {
+            QFile huge(f.path("huge.m3u"));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(1LL << 30)); // sparse
+        }
+        f.fill({"/m/a.mp3", "/m/b.mp3"});
+        f.w.playlist->setCurrentIndex(1);
+        const QString title = f.w.lblMP3display->text();
+
+        f.openWith(f.path(name));
+        QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
+        QCOMPARE(f.w.playlist->count(), 0);
+        QCOMPARE(f.w.playlist->currentIndex(), -1);
+        QVERIFY(f.engine.opened.isEmpty());
+        QCOMPARE(f.w.lblMP3display->text(), title);
+        QVERIFY(!f.w.playlistPanelOpen());
+    }
+
+    // No tracks is no error: an empty playlist, nothing played, the panel open.
+    void playlistWithoutTracksLoadsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("header and blank lines only") << QByteArray("#EXTM3U\r\n\r\n  \r\n");
+    }
+
+    void playlistWithoutTracksLoadsEmpty()
+    {
+        QFETCH(QByteArray, bytes);
+        Fixture f;
+        f.fill({"/m/a.mp3"});
+        f.w.pendingPath = f.writeList("empty.m3u", bytes);
+        f.fake.cursor.setBusy(true);
+        f.w.LoadPlaylistFromPath();
+        QVERIFY(f.fake.messages.shown.isEmpty());
+        QCOMPARE(f.w.playlist->count(), 0);
+        QCOMPARE(f.w.playlist->currentIndex(), -1);
+        QVERIFY(f.engine.opened.isEmpty());
+        QVERIFY(f.w.mnuSave->isEnabled() && f.w.mnuClear->isEnabled());
+        QVERIFY(f.w.playlistPanelOpen());
+        QVERIFY(!f.fake.cursor.busy); // nothing will start playing to reset it
+        QVERIFY(f.w.pendingPath.isEmpty());
+    }
+
+    void firstItemWithoutTitleStopsTheLoad()
+    {
+        Fixture f;
+        f.openWith(f.writeList("list.m3u", "/m/.mp3\r\n/m/b.mp3\r\n"));
+        QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
+        QCOMPARE(f.items(), QStringList({"/m/.mp3", "/m/b.mp3"}));
+        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.w.lblMP3display->text(), kVarnola);
+        QVERIFY(f.engine.opened.isEmpty());
+        QVERIFY(!f.w.playlistPanelOpen());
+    }
+
+    void commandLinePlaylistIsLoadedAndConsumed()
+    {
+        Fixture f;
+        const QString list = f.writeList("list.m3u", "/m/a.mp3\r\n/m/b.mp3\r\n");
+        QVERIFY(f.w.Load(list));
+        QCOMPARE(f.items(), QStringList({"/m/a.mp3", "/m/b.mp3"}));
+        QCOMPARE(f.engine.opened, QStringList{"/m/a.mp3"});
+        QVERIFY(f.w.pendingPath.isEmpty());
+        QVERIFY(f.fake.cursor.busy); // until the engine reports playing
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void commandLinePlaylistThatFailsResetsTheCursor()
+    {
+        Fixture f;
+        QVERIFY(f.w.Load(f.path("missing.m3u")));
+        QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
+        QCOMPARE(f.fake.cursor.history, QList<bool>({true, false}));
+        QVERIFY(f.w.pendingPath.isEmpty());
+        QCOMPARE(f.w.playlist->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestPlaylistFiles)
+#include "tst_playlist_files.moc"
