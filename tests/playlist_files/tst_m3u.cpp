@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -229,6 +230,14 @@ private slots:
         QVERIFY(m3u::save(file, {"/m/a.mp3"}));
         QCOMPARE(fileBytes(path), QByteArray("/m/a.mp3\r\n"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
+
+        // Saving through a link replaces the file it points to and keeps the link.
+        const QString link = dir.filePath(QStringLiteral("link.m3u"));
+        QVERIFY(QFile::link(path, link));
+        QSaveFile viaLink(link);
+        QVERIFY(m3u::save(viaLink, {"/m/b.mp3"}));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(fileBytes(path), QByteArray("/m/b.mp3\r\n"));
     }
 
     void failedSaveKeepsTheOldFile_data()
