@@ -17,6 +17,7 @@
 #include "player/player.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_panel.h"
+#include "playlist/playlist_view.h"
 #include "playlist_files/playlist_files.h"
 #include "title_display/title_display.h"
 
@@ -154,7 +155,7 @@ void frmMP3main::createControls()
     }
 
     playlist = new PlaylistModel(this);
-    lstPlaylist = new QListView(Frame1);
+    lstPlaylist = new PlaylistView(Frame1);
     lstPlaylist->setObjectName(QStringLiteral("lstPlaylist"));
     lstPlaylist->setGeometry(twips::rect(270, 2655, 6795, 1230));
     lstPlaylist->setFont(makeFont(QStringLiteral("MS Sans Serif"), 8.25));
