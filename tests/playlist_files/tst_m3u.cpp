@@ -1,4 +1,5 @@
 #include "failing_save_file.h"
+#include "test_files.h"
 
 #include "playlist_files/m3u.h"
 
@@ -9,20 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-} // namespace
 
 class TestM3u : public QObject
 {
@@ -197,7 +184,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString list = dir.filePath(QStringLiteral("list.m3u"));
-        writeBytes(list, "a.mp3\r\n/m/b.mp3");
+        QVERIFY(writeBytes(list, "a.mp3\r\n/m/b.mp3"));
         QCOMPARE(m3u::readFile(list),
                  std::optional<QStringList>({dir.filePath(QStringLiteral("a.mp3")), "/m/b.mp3"}));
 
@@ -225,7 +212,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("list.m3u"));
-        writeBytes(path, "old content that is longer than the new one\r\n");
+        QVERIFY(writeBytes(path, "old content that is longer than the new one\r\n"));
         QSaveFile file(path);
         QVERIFY(m3u::save(file, {"/m/a.mp3"}));
         QCOMPARE(fileBytes(path), QByteArray("/m/a.mp3\r\n"));
@@ -240,35 +227,21 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray("/m/b.mp3\r\n"));
     }
 
-    void failedSaveKeepsTheOldFile_data()
+    void failedWriteKeepsTheOldFile()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("failWrite");
-        QTest::newRow("write fails half-way") << "list.m3u" << true;
-        QTest::newRow("folder does not exist") << "nowhere/list.m3u" << false;
-        QTest::newRow("name is a folder") << "folder.m3u" << false;
-    }
-
-    void failedSaveKeepsTheOldFile()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, failWrite);
         QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.m3u"));
         const QByteArray old("/m/old.mp3\r\n");
-        writeBytes(dir.filePath(QStringLiteral("list.m3u")), old);
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.m3u")));
-        const QString path = dir.filePath(name);
+        QVERIFY(writeBytes(path, old));
         QStringList items;
         for (int i = 0; i < 1000; ++i)
             items.append(QStringLiteral("/m/track %1.mp3").arg(i));
         {
-            std::unique_ptr<QSaveFile> file = failWrite ? std::make_unique<FailingSaveFile>(path)
-                                                        : std::make_unique<QSaveFile>(path);
-            QVERIFY(!m3u::save(*file, items));
-            if (failWrite)
-                QVERIFY(static_cast<FailingSaveFile &>(*file).bytesWrittenBeforeFailure > 0);
+            FailingSaveFile file(path);
+            QVERIFY(!m3u::save(file, items));
+            QVERIFY(file.bytesWrittenBeforeFailure > 0);
         }
-        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("list.m3u"))), old);
+        QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
     }
 };

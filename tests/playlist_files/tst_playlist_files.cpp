@@ -1,4 +1,5 @@
 #include "failing_save_file.h"
+#include "test_files.h"
 
 #include "app/main_window.h"
 #include "playlist/playlist_model.h"
@@ -18,12 +19,6 @@
 namespace {
 const QString kVarnola = QStringLiteral("Varnola");
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
 struct Fixture
 {
     FakeEngine engine;
@@ -35,8 +30,7 @@ struct Fixture
 
     QString writeList(const QString &name, const QByteArray &bytes) const
     {
-        QFile f(path(name));
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        if (!writeBytes(path(name), bytes))
             qFatal("cannot write the fixture playlist");
         return path(name);
     }
