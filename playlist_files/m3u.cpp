@@ -75,7 +75,7 @@ bool readsBackPlain(const QString &item)
 {
     return !isBlank(item) && item.front() != u'#' && item.front() != kBomChar
         && !item.contains(u'\r') && !item.contains(u'\n') && !isFileUrl(item)
-        && !hasOtherScheme(item) && QDir::isAbsolutePath(item);
+        && (QDir::isAbsolutePath(item) || hasOtherScheme(item));
 }
 
 QString asUrl(const QString &item)

@@ -140,6 +140,9 @@ private slots:
             << QByteArray("/m/M\xC3\xBAsica/\xE6\x9B\xB2.mp3\r\n");
         QTest::newRow("characters URLs would escape are written plainly")
             << QStringList{"/m/#1 100% a b?.mp3"} << QByteArray("/m/#1 100% a b?.mp3\r\n");
+        QTest::newRow("other URLs are written as they stand")
+            << QStringList{"http://radio.example/live.mp3"}
+            << QByteArray("http://radio.example/live.mp3\r\n");
         QTest::newRow("a line break in a name becomes a file URL")
             << QStringList{"/m/a\nb.mp3"} << QByteArray("file:///m/a%0Ab.mp3\r\n");
     }
