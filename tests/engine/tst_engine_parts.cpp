@@ -1,0 +1,219 @@
+// The engine's pieces on their own: the ring between decoder and device, the gain, the decoder.
+
+#include "engine/audio_ring.h"
+#include "engine/mp3_decoder.h"
+#include "engine/pcm_gain.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(VARNOLA_AUDIO_FIXTURES);
+
+std::string fixture(const char *name)
+{
+    return QFile::encodeName(kFixtures + QLatin1Char('/') + QLatin1String(name)).toStdString();
+}
+
+std::vector<std::int16_t> decodeAll(Mp3Decoder &decoder)
+{
+    std::vector<std::int16_t> all;
+    std::vector<std::int16_t> buffer(3000 * 2);
+    while (const std::size_t n = decoder.read(buffer.data(), 3000))
+        all.insert(all.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(n) * decoder.channels());
+    return all;
+}
+
+QByteArray readFile(const std::string &path)
+{
+    QFile f(QFile::decodeName(path.c_str()));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestEngineParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ringKeepsOrderAcrossTheWrap_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("writeStep");
+        QTest::addColumn<int>("readStep");
+        QTest::newRow("mono, uneven steps") << 1 << 7 << 5;
+        QTest::newRow("stereo, reads larger than writes") << 2 << 3 << 11;
+        QTest::newRow("stereo, whole ring at once") << 2 << 16 << 16;
+    }
+    void ringKeepsOrderAcrossTheWrap()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, writeStep);
+        QFETCH(int, readStep);
+        AudioRing ring;
+        ring.reset(16, channels);
+        const auto ch = static_cast<std::size_t>(channels);
+        std::int16_t next = 0;
+        std::int16_t expected = 0;
+        std::vector<std::int16_t> out(static_cast<std::size_t>(readStep) * ch);
+        for (int round = 0; round < 50; ++round) {
+            std::size_t area = 0;
+            std::int16_t *p = ring.writeArea(&area);
+            QVERIFY(area <= ring.space());
+            const std::size_t n = std::min<std::size_t>(area, static_cast<std::size_t>(writeStep));
+            for (std::size_t i = 0; i < n * ch; ++i)
+                p[i] = next++;
+            ring.commit(n);
+            QCOMPARE(ring.available() + ring.space(), std::size_t(16));
+            const std::size_t got = ring.read(out.data(), static_cast<std::size_t>(readStep));
+            for (std::size_t i = 0; i < got * ch; ++i)
+                QCOMPARE(out[i], expected++);
+        }
+        QVERIFY(expected > 100);
+    }
+
+    void ringRefusesMoreThanItHolds()
+    {
+        AudioRing ring;
+        ring.reset(8, 2);
+        ring.commit(20);
+        QCOMPARE(ring.available(), std::size_t(8));
+        QCOMPARE(ring.space(), std::size_t(0));
+        std::size_t area = 99;
+        ring.writeArea(&area);
+        QCOMPARE(area, std::size_t(0));
+        std::vector<std::int16_t> out(40);
+        QCOMPARE(ring.read(out.data(), 20), std::size_t(8));
+        QCOMPARE(ring.read(out.data(), 20), std::size_t(0));
+        ring.commit(3);
+        ring.clear();
+        QCOMPARE(ring.available(), std::size_t(0));
+    }
+
+    void gainForVolume_data()
+    {
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<double>("gain");
+        QTest::newRow("full level") << 0 << 1.0;
+        QTest::newRow("-20 dB") << -2000 << 0.1;
+        QTest::newRow("-12.5 dB") << -1250 << std::pow(10.0, -0.625);
+        QTest::newRow("-25 dB") << -2500 << std::pow(10.0, -1.25);
+        QTest::newRow("above 0: full") << 300 << 1.0;
+        QTest::newRow("below -25 dB: -25 dB") << -10000 << std::pow(10.0, -1.25);
+    }
+    void gainForVolume()
+    {
+        QFETCH(int, volume);
+        QFETCH(double, gain);
+        QVERIFY(std::abs(pcm::gainForVolume(volume) - gain) < 1e-6);
+    }
+
+    void applyGainRounds_data()
+    {
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<QList<int>>("in");
+        QTest::addColumn<QList<int>>("out");
+        QTest::newRow("unity leaves samples alone")
+            << 1.0f << QList<int>{32767, -32768, 1, 0} << QList<int>{32767, -32768, 1, 0};
+        QTest::newRow("a tenth, to nearest")
+            << 0.1f << QList<int>{32767, -32768, 16, -16, 4, 0} << QList<int>{3277, -3277, 2, -2, 0, 0};
+        QTest::newRow("zero is silence") << 0.0f << QList<int>{32767, -5} << QList<int>{0, 0};
+    }
+    void applyGainRounds()
+    {
+        QFETCH(float, gain);
+        QFETCH(QList<int>, in);
+        QFETCH(QList<int>, out);
+        std::vector<std::int16_t> s(in.begin(), in.end());
+        pcm::applyGain(s.data(), s.size(), gain);
+        QCOMPARE(QList<int>(s.begin(), s.end()), out);
+    }
+
+    void memoryAndFileDecodeAlike()
+    {
+        const std::string path = fixture("stereo_22k_vbr.mp3");
+        Mp3Decoder fromFile;
+        QVERIFY(fromFile.openFile(path));
+        const QByteArray bytes = readFile(path);
+        Mp3Decoder fromMemory;
+        QVERIFY(fromMemory.openMemory(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
+        QCOMPARE(fromMemory.rate(), 22050L);
+        QCOMPARE(fromMemory.channels(), 2);
+        QCOMPARE(fromMemory.lengthFrames(), std::int64_t(33075));
+        const auto a = decodeAll(fromFile);
+        QCOMPARE(a.size(), std::size_t(33075 * 2));
+        QVERIFY(a == decodeAll(fromMemory));
+        QVERIFY(fromFile.atEnd());
+        std::int16_t one[2];
+        QCOMPARE(fromFile.read(one, 1), std::size_t(0));
+    }
+
+    // Every seek lands on the very frame asked for: the rest of the stream matches the decode
+    // from the start (within one step of rounding, which a different filter phase can give).
+    void seekLandsOnTheFrame_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("CBR 44.1 kHz") << QStringLiteral("stereo_44k_cbr.mp3");
+        QTest::newRow("VBR 48 kHz mono") << QStringLiteral("mono_48k_vbr.mp3");
+        QTest::newRow("VBR 22.05 kHz") << QStringLiteral("stereo_22k_vbr.mp3");
+        QTest::newRow("MPEG 2.5, 8 kHz") << QStringLiteral("mono_8k_cbr.mp3");
+    }
+    void seekLandsOnTheFrame()
+    {
+        QFETCH(QString, file);
+        const std::string path = fixture(file.toLatin1().constData());
+        Mp3Decoder decoder;
+        QVERIFY(decoder.openFile(path));
+        const auto all = decodeAll(decoder);
+        const auto ch = static_cast<std::size_t>(decoder.channels());
+        const auto frames = static_cast<std::int64_t>(all.size() / ch);
+        for (std::int64_t target : {std::int64_t(0), std::int64_t(1), std::int64_t(575), std::int64_t(1152),
+                                    std::int64_t(5000), frames / 2, frames - 1}) {
+            QCOMPARE(decoder.seek(target), target);
+            const auto rest = decodeAll(decoder);
+            QCOMPARE(static_cast<std::int64_t>(rest.size() / ch), frames - target);
+            for (std::size_t i = 0; i < rest.size(); ++i)
+                QVERIFY2(std::abs(rest[i] - all[static_cast<std::size_t>(target) * ch + i]) <= 1,
+                         qPrintable(QStringLiteral("seek to %1, sample %2").arg(target).arg(i)));
+        }
+        // Past the end: nothing more, and no error.
+        decoder.seek(frames + 1000);
+        std::int16_t buffer[4];
+        QCOMPARE(decoder.read(buffer, 2), std::size_t(0));
+    }
+
+    void memoryInputFailures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("nothing") << QByteArray() << int(Mp3Decoder::Failure::Empty);
+        QTest::newRow("text") << QByteArray("#EXTM3U\r\nsong.mp3\r\n") << int(Mp3Decoder::Failure::NotMpegAudio);
+        QTest::newRow("an ID3 tag and nothing else")
+            << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(10, '\0')
+            << int(Mp3Decoder::Failure::NotMpegAudio);
+        QTest::newRow("WAV") << readFile(fixture("wave_named.mp3")) << int(Mp3Decoder::Failure::NotMpegAudio);
+    }
+    void memoryInputFailures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failure);
+        Mp3Decoder decoder;
+        QVERIFY(!decoder.openMemory(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                    static_cast<std::size_t>(bytes.size())));
+        QCOMPARE(int(decoder.failure()), failure);
+        QVERIFY(!decoder.failureText().empty());
+        std::int16_t buffer[4];
+        QCOMPARE(decoder.read(buffer, 2), std::size_t(0));
+        QCOMPARE(decoder.seek(0), std::int64_t(-1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngineParts)
+#include "tst_engine_parts.moc"
