@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <numeric>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -14,6 +16,8 @@ namespace fs = std::filesystem;
 
 namespace folders {
 namespace {
+
+using NameView = std::basic_string_view<fs::path::value_type>;
 
 fs::path toFsPath(const QString &path)
 {
@@ -24,21 +28,39 @@ fs::path toFsPath(const QString &path)
 #endif
 }
 
-QString fromFsName(const fs::path &name)
+QString fromFsName(NameView name)
 {
 #ifdef _WIN32
-    return QString::fromStdWString(name.native());
+    return QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size()));
 #else
-    return QFile::decodeName(name.native().c_str());
+    return QFile::decodeName(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
 #endif
 }
 
-bool isMp3Name(const QString &name)
+// The last component of an entry's path, without building another path object.
+NameView fileNameOf(const fs::directory_entry &entry)
 {
-    return name.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive);
+    const NameView full(entry.path().native());
+    const auto slash = full.find_last_of(fs::path::preferred_separator);
+    return slash == NameView::npos ? full : full.substr(slash + 1);
 }
 
-// One pass over folder; keep(entry, name) decides on each entry that is not hidden.
+bool isMp3Name(NameView name)
+{
+    if (name.size() < 4)
+        return false;
+    const NameView ext = name.substr(name.size() - 4);
+    const char expected[] = ".mp3";
+    for (size_t i = 0; i < 4; ++i) {
+        const auto c = ext[i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != expected[i])
+            return false;
+    }
+    return true;
+}
+
+// One pass over folder; keep(entry, name) decides on each entry that is not hidden. Names are
+// judged on the system's own bytes, and only the ones kept become text.
 template <typename Keep>
 bool listEntries(const QString &folder, QStringList *names, QString *error, Keep &&keep)
 {
@@ -46,11 +68,11 @@ bool listEntries(const QString &folder, QStringList *names, QString *error, Keep
     std::error_code ec;
     fs::directory_iterator it(toFsPath(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const QString name = fromFsName(it->path().filename());
-        if (name.startsWith(QLatin1Char('.')))
+        const NameView name = fileNameOf(*it);
+        if (name.empty() || name.front() == '.')
             continue;
         if (keep(*it, name))
-            names->append(name);
+            names->append(fromFsName(name));
     }
     if (ec) {
         names->clear();
@@ -66,7 +88,7 @@ bool listEntries(const QString &folder, QStringList *names, QString *error, Keep
 
 bool listSubfolders(const QString &folder, QStringList *names, QString *error)
 {
-    return listEntries(folder, names, error, [](const fs::directory_entry &e, const QString &) {
+    return listEntries(folder, names, error, [](const fs::directory_entry &e, NameView) {
         std::error_code ec; // a dangling link is neither folder nor file
         return e.is_directory(ec);
     });
@@ -74,7 +96,7 @@ bool listSubfolders(const QString &folder, QStringList *names, QString *error)
 
 bool listMp3Files(const QString &folder, QStringList *names, QString *error)
 {
-    return listEntries(folder, names, error, [](const fs::directory_entry &e, const QString &name) {
+    return listEntries(folder, names, error, [](const fs::directory_entry &e, NameView name) {
         if (!isMp3Name(name)) // checked first: it spares the type lookup of most entries
             return false;
         std::error_code ec;
@@ -84,18 +106,23 @@ bool listMp3Files(const QString &folder, QStringList *names, QString *error)
 
 void sortLocaleAware(QStringList &names)
 {
-    // Sort keys: one collation per name instead of one per comparison.
+    // Sort keys: one collation per name instead of one per comparison. The order is sorted as
+    // plain indices, which moves far less memory than sorting the keys themselves.
     const QCollator collator;
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> keys;
+    std::vector<QCollatorSortKey> keys;
     keys.reserve(static_cast<size_t>(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i)
-        keys.emplace_back(collator.sortKey(names.at(i)), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+    for (const QString &name : std::as_const(names))
+        keys.push_back(collator.sortKey(name));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
+        const int c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+        return c < 0 || (c == 0 && a < b); // equal keys keep the folder's order
+    });
     QStringList sorted;
     sorted.reserve(names.size());
-    for (const auto &k : keys)
-        sorted.append(names.at(k.second));
+    for (const qsizetype i : order)
+        sorted.append(names.at(i));
     names = std::move(sorted);
 }
 
