@@ -9,6 +9,7 @@
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
 #include "platform/settings_store.h"
+#include "platform/xdg_system_info_source.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -178,6 +179,7 @@ struct QtPlatform::Impl
     QtBusyCursor cursor;
     QtProgramStarter starter;
     QtModalRunner modal;
+    XdgSystemInfoSource sysInfo;
     MountedDrives drives;
 };
 
@@ -192,6 +194,7 @@ QtPlatform::QtPlatform()
     m_platform.cursor = &m_impl->cursor;
     m_platform.starter = &m_impl->starter;
     m_platform.modal = &m_impl->modal;
+    m_platform.sysInfo = &m_impl->sysInfo;
     m_platform.drives = &m_impl->drives;
     m_platform.executableDir = QCoreApplication::applicationDirPath();
 }

@@ -10,6 +10,7 @@
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
 #include "platform/settings_store.h"
+#include "platform/system_info_source.h"
 
 #include <QAction>
 #include <QDialog>
@@ -190,6 +191,27 @@ public:
     }
 };
 
+// The two System Information lookups as the test sets them; records which were read.
+class FakeSystemInfoSource : public SystemInfoSource
+{
+public:
+    RawKeyValue commandLine;
+    RawKeyValue programFolder;
+    QStringList existingFiles;
+    QList<Lookup> reads;
+    QStringList fileTests;
+    RawKeyValue read(Lookup lookup) override
+    {
+        reads.append(lookup);
+        return lookup == Lookup::CommandLine ? commandLine : programFolder;
+    }
+    bool fileExists(const QString &path) override
+    {
+        fileTests.append(path);
+        return existingFiles.contains(path);
+    }
+};
+
 class FakePlatform
 {
 public:
@@ -201,6 +223,7 @@ public:
     FakeBusyCursor cursor;
     FakeProgramStarter starter;
     FakeModalRunner modal;
+    FakeSystemInfoSource sysInfo;
     FakeDrives drives;
 
     Platform platform()
@@ -214,6 +237,7 @@ public:
         p.cursor = &cursor;
         p.starter = &starter;
         p.modal = &modal;
+        p.sysInfo = &sysInfo;
         p.drives = &drives;
         p.executableDir = QStringLiteral("/opt/varnola/bin");
         return p;

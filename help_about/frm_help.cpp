@@ -1,0 +1,209 @@
+#include "help_about/frm_help.h"
+
+#include "platform/popup_menus.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int kWidth = 4680;
+constexpr int kDesignedHeight = 30;
+constexpr int kLoadOffset = 1300;
+const QString kProduct = QStringLiteral("Varnola");
+
+QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QColor &text)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(geometry);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Window, Qt::black);
+    l->setPalette(p);
+    return l;
+}
+} // namespace
+
+frmHelp::frmHelp(const Platform &platform, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_platform(platform)
+{
+    setObjectName(QStringLiteral("frmHelp"));
+    setWindowTitle(QStringLiteral("Help"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(p);
+    setAutoFillBackground(true);
+    setFixedSize(twips::toPixels(kWidth), twips::toPixels(kDesignedHeight));
+
+    lblAppName = label(this, "lblAppName", twips::rect(0, 0, 4692, 252), QColor(0, 255, 255));
+    lblAppName->setAutoFillBackground(true);
+    lblAppName->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblAppName->setAlignment(Qt::AlignCenter);
+    lblAppName->setWordWrap(false);
+
+    lblHelp = label(this, "lblHelp", twips::rect(0, 240, 4692, 2412), Qt::white);
+    lblHelp->setAutoFillBackground(true);
+    lblHelp->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblHelp->installEventFilter(this);
+
+    // Drawn over the empty top lines of the help text, so created last.
+    lblInfo = label(this, "lblInfo", twips::rect(120, 360, 4452, 252), Qt::white);
+    lblInfo->setAlignment(Qt::AlignCenter);
+    QFont bold(QStringLiteral("MS Sans Serif"));
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    lblInfo->setFont(bold);
+    lblInfo->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &frmHelp::Timer1_Timer);
+
+    mnuPopup = new QMenu(QStringLiteral("PopupHelp"), this);
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    mnuClose = mnuPopup->addAction(QStringLiteral("Close Help Window"));
+    mnuClose->setObjectName(QStringLiteral("mnuClose"));
+    connect(mnuClose, &QAction::triggered, this, &frmHelp::mnuClose_Click);
+
+    Form_Load();
+}
+
+QString frmHelp::helpText()
+{
+    const QStringList lines = {
+        QString(),
+        QString(),
+        QString(),
+        QStringLiteral("   - Program is used to play MP3 audio formatted files "),
+        QString(),
+        QStringLiteral("   - Right-Click to access the program's menu system"),
+        QString(),
+        QStringLiteral("   - Program uses standard playlist format (.m3u)"),
+        QString(),
+        QStringLiteral("   - Uninstalls from Add/Remove Programs icon in Control Panel"),
+        QString(),
+        QStringLiteral("   - Support:  ") + QStringLiteral(VARNOLA_SUPPORT_CONTACT),
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void frmHelp::Form_Load()
+{
+    // Centred from the collapsed size, so the opened window ends up roughly centred.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const int top = s.y() + (s.height() - height()) / 2 - twips::toPixels(kLoadOffset);
+        move(s.x() + (s.width() - width()) / 2, qMax(s.y(), top));
+    }
+    setWindowTitle(kProduct + QStringLiteral(" Help"));
+    lblAppName->setText(kProduct);
+    lblInfo->setText(QStringLiteral("Basic Information "));
+    lblHelp->setText(helpText());
+    fitHelpText();
+    Timer1->start();
+}
+
+void frmHelp::fitHelpText()
+{
+    // Substituted fonts are often wider or taller than the one the layout was made for; the
+    // support line at the bottom must stay readable.
+    constexpr double kSmallest = 6.0;
+    QFont f = lblHelp->font();
+    while (lblHelp->heightForWidth(lblHelp->width()) > lblHelp->height() && f.pointSizeF() > kSmallest) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        lblHelp->setFont(f);
+    }
+}
+
+void frmHelp::Timer1_Timer()
+{
+    Timer1->stop();
+    if (m_closing)
+        return;
+    setHeightTwips(kOpeningStart);
+    const int h0 = kOpeningStart;
+    for (int h = h0; h <= h0 + kTravel; h += kStep) {
+        // A close that arrived while events were pumped has taken over the window.
+        if (m_closing)
+            return;
+        setHeightTwips(h);
+        QCoreApplication::processEvents();
+    }
+}
+
+void frmHelp::Form_Unload()
+{
+    m_closing = true;
+    Timer1->stop();
+    setHeightTwips(kClosingStart);
+    const int h1 = kClosingStart;
+    for (int h = h1; h >= h1 - kTravel; h -= kStep) {
+        setHeightTwips(h);
+        QCoreApplication::processEvents();
+    }
+    done(QDialog::Rejected);
+}
+
+void frmHelp::setHeightTwips(int value)
+{
+    setFixedHeight(twips::toPixels(value));
+    m_heights.append(value);
+    emit heightSet(value);
+}
+
+void frmHelp::closeEvent(QCloseEvent *event)
+{
+    // A second close while the window shrinks waits for the first to finish.
+    if (m_closing) {
+        event->ignore();
+        return;
+    }
+    Form_Unload();
+    event->accept();
+}
+
+void frmHelp::keyPressEvent(QKeyEvent *event)
+{
+    // No cancel button: Esc does not close this window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool frmHelp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblHelp && event->type() == QEvent::MouseButtonPress)
+        lblHelp_MouseDown(static_cast<QMouseEvent *>(event));
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmHelp::lblHelp_MouseDown(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        m_platform.popups->popup(mnuPopup, event->globalPosition().toPoint());
+}
+
+void frmHelp::mnuClose_Click()
+{
+    close();
+}

@@ -1,0 +1,348 @@
+#include "app/main_window.h"
+#include "help_about/frm_help.h"
+#include "help_about/help_about.h"
+#include "platform/twips.h"
+#include "support/fake_engine.h"
+#include "support/fake_platform.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// What the opening (or closing) animation sets: its start height, then 132 steps of 20.
+QList<int> animation(int from, int direction)
+{
+    QList<int> heights{from};
+    for (int i = 0; i < 132; ++i)
+        heights << from + direction * 20 * i;
+    return heights;
+}
+
+QtMessageHandler s_previousHandler = nullptr;
+
+// A tick as the timer would deliver it, through its connections.
+void fire(QTimer *timer)
+{
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
+
+// Runs one opening of the help window; act gets the window while it is "modal".
+void withHelp(frmMP3main &w, FakePlatform &fake, const std::function<void(frmHelp *)> &act)
+{
+    fake.modal.onRun = [&](QDialog *d) {
+        auto *help = qobject_cast<frmHelp *>(d);
+        QVERIFY(help);
+        act(help);
+    };
+    w.ShowHelp();
+    fake.modal.onRun = nullptr;
+}
+
+// Runs the real modal loop, scripted from inside it.
+class ExecRunner : public ModalRunner
+{
+public:
+    std::function<void(QDialog *)> script;
+    void runModal(QDialog *dialog) override
+    {
+        QTimer::singleShot(0, dialog, [this, dialog] { script(dialog); });
+        dialog->exec();
+    }
+};
+} // namespace
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // The offscreen platform complains at every height step of a shown window.
+        s_previousHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
+                                                      const QString &message) {
+            if (!message.contains(QLatin1String("does not support propagateSizeHints")))
+                s_previousHandler(type, context, message);
+        });
+    }
+
+    void textsAndLayout()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        QVERIFY(!w.findChild<frmHelp *>()); // built only when shown
+
+        withHelp(w, fake, [](frmHelp *help) {
+            QCOMPARE(help->windowTitle(), QStringLiteral("Varnola Help"));
+            QCOMPARE(help->lblAppName->text(), QStringLiteral("Varnola"));
+            QCOMPARE(help->lblInfo->text(), QStringLiteral("Basic Information "));
+            const QString expected = QStringLiteral(
+                "\r\n\r\n\r\n"
+                "   - Program is used to play MP3 audio formatted files \r\n"
+                "\r\n"
+                "   - Right-Click to access the program's menu system\r\n"
+                "\r\n"
+                "   - Program uses standard playlist format (.m3u)\r\n"
+                "\r\n"
+                "   - Uninstalls from Add/Remove Programs icon in Control Panel\r\n"
+                "\r\n"
+                "   - Support:  " VARNOLA_SUPPORT_CONTACT);
+            QCOMPARE(help->lblHelp->text(), expected);
+            // Whatever font stands in, the last line (the support contact) is not cut off.
+            QVERIFY(help->lblHelp->heightForWidth(help->lblHelp->width()) <= help->lblHelp->height());
+
+            QCOMPARE(help->size(), QSize(twips::toPixels(4680), twips::toPixels(30)));
+            QCOMPARE(help->lblAppName->geometry(), twips::rect(0, 0, 4692, 252));
+            QCOMPARE(help->lblHelp->geometry(), twips::rect(0, 240, 4692, 2412));
+            QCOMPARE(help->lblInfo->geometry(), twips::rect(120, 360, 4452, 252));
+            QCOMPARE(help->palette().color(QPalette::Window), QColor(192, 192, 192));
+            QCOMPARE(help->lblAppName->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+            QCOMPARE(help->lblHelp->palette().color(QPalette::Window), QColor(Qt::black));
+            QCOMPARE(help->lblHelp->palette().color(QPalette::WindowText), QColor(Qt::white));
+            QVERIFY(help->lblInfo->font().bold());
+            QVERIFY(!help->lblInfo->autoFillBackground());
+            QCOMPARE(help->mnuPopup->actions().size(), 1);
+            QCOMPARE(help->mnuClose->text(), QStringLiteral("Close Help Window"));
+
+            // Collapsed until the first tick, 200 ms after the load.
+            QVERIFY(help->Timer1->isActive());
+            QCOMPARE(help->Timer1->interval(), 200);
+            QVERIFY(help->heightHistory().isEmpty());
+        });
+        QCOMPARE(fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
+        QVERIFY(!w.findChild<frmHelp *>()); // gone once closed
+    }
+
+    // A label shows CR LF as one line break, not two.
+    void crlfIsOneLineBreak()
+    {
+        QLabel crlf(QStringLiteral("a\r\nb\r\n\r\nc"));
+        QLabel lf(QStringLiteral("a\nb\n\nc"));
+        for (QLabel *l : {&crlf, &lf}) {
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(true);
+        }
+        QCOMPARE(crlf.heightForWidth(300), lf.heightForWidth(300));
+    }
+
+    void openingAndClosingAnimations_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close box") << "close box";
+        QTest::newRow("Close Help Window") << "menu";
+        QTest::newRow("right click, Close Help Window") << "popup";
+    }
+    void openingAndClosingAnimations()
+    {
+        QFETCH(QString, how);
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        fake.popups.choose = QStringLiteral("Close Help Window");
+
+        withHelp(w, fake, [&](frmHelp *help) {
+            help->show();
+            fire(help->Timer1);
+            QVERIFY(!help->Timer1->isActive()); // one opening per load
+            const QList<int> opening = animation(324, +1);
+            QCOMPARE(help->heightHistory(), opening);
+            QCOMPARE(opening.last(), 2944);
+            QCOMPARE(help->height(), twips::toPixels(2944));
+
+            if (how == QLatin1String("close box"))
+                help->close();
+            else if (how == QLatin1String("menu"))
+                help->mnuClose->trigger();
+            else
+                QTest::mousePress(help->lblHelp, Qt::RightButton, {}, QPoint(10, 10));
+
+            QCOMPARE(help->heightHistory(), opening + animation(2944, -1));
+            QCOMPARE(help->heightHistory().last(), 324);
+            QVERIFY(!help->isVisible());
+        });
+    }
+
+    void onlyTheRightButtonOpensThePopup_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<int>("popups");
+        QTest::newRow("left") << Qt::LeftButton << 0;
+        QTest::newRow("middle") << Qt::MiddleButton << 0;
+        QTest::newRow("right") << Qt::RightButton << 1;
+    }
+    void onlyTheRightButtonOpensThePopup()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(int, popups);
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        withHelp(w, fake, [&](frmHelp *help) {
+            QTest::mousePress(help->lblHelp, button, {}, QPoint(10, 10));
+            QCOMPARE(fake.popups.shown.size(), popups);
+            if (popups)
+                QCOMPARE(fake.popups.shown.first().menu, help->mnuPopup);
+            QVERIFY(!help->isClosing());
+        });
+    }
+
+    void closeDuringOpeningEndsClosed()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        withHelp(w, fake, [](frmHelp *help) {
+            help->show();
+            int settings = 0;
+            QObject::connect(help, &frmHelp::heightSet, help, [&] {
+                if (++settings == 11) // the tenth opening step
+                    help->close();
+            });
+            fire(help->Timer1);
+
+            QList<int> expected = animation(324, +1).mid(0, 11);
+            expected += animation(2944, -1);
+            QCOMPARE(help->heightHistory(), expected);
+            QVERIFY(!help->isVisible());
+
+            // Nothing left over may open it again.
+            help->Timer1_Timer();
+            QCOMPARE(help->heightHistory(), expected);
+            QVERIFY(!help->isVisible());
+        });
+    }
+
+    void closeWhileCollapsedStopsTheOpening()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        withHelp(w, fake, [](frmHelp *help) {
+            help->show();
+            help->close();
+            QVERIFY(!help->Timer1->isActive());
+            QCOMPARE(help->heightHistory(), animation(2944, -1));
+            help->Timer1_Timer();
+            QCOMPARE(help->heightHistory(), animation(2944, -1));
+            QVERIFY(!help->isVisible());
+        });
+    }
+
+    void escapeDoesNotClose()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        withHelp(w, fake, [](frmHelp *help) {
+            help->show();
+            QTest::keyClick(help, Qt::Key_Escape);
+            QVERIFY(help->isVisible());
+            QVERIFY(help->heightHistory().isEmpty());
+        });
+    }
+
+    // The real modal loop ends when a close during the opening has run the closing animation.
+    void modalLoopEndsAfterCloseDuringOpening()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        ExecRunner runner;
+        Platform platform = fake.platform();
+        platform.modal = &runner;
+        frmMP3main w(&engine, platform);
+        QList<int> heights;
+        runner.script = [&](QDialog *d) {
+            auto *help = qobject_cast<frmHelp *>(d);
+            QObject::connect(help, &frmHelp::heightSet, help, [help, &heights](int h) {
+                heights << h;
+                if (heights.size() == 40)
+                    QMetaObject::invokeMethod(help, &QWidget::close, Qt::QueuedConnection);
+            });
+            help->Timer1_Timer();
+        };
+        w.ShowHelp();
+        QCOMPARE(heights.size(), 40 + 133);
+        QCOMPARE(heights.last(), 324);
+        QVERIFY(!w.findChild<frmHelp *>());
+    }
+
+    void reopeningStartsCollapsedAgain()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        withHelp(w, fake, [](frmHelp *help) {
+            help->Timer1_Timer();
+            help->close();
+        });
+        withHelp(w, fake, [](frmHelp *help) {
+            QVERIFY(help->heightHistory().isEmpty());
+            QCOMPARE(help->height(), twips::toPixels(30));
+            QVERIFY(help->Timer1->isActive());
+            QCOMPARE(help->windowTitle(), QStringLiteral("Varnola Help"));
+            QCOMPARE(help->lblHelp->text(), frmHelp::helpText());
+        });
+        QCOMPARE(fake.modal.titles.size(), 2);
+    }
+
+    void helpButtonDisabledOnlyWhileItsWindowIsUp()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        QList<bool> enabledWhileUp;
+        fake.modal.onRun = [&](QDialog *) { enabledWhileUp << w.cmdHelp->isEnabled(); };
+
+        QTest::mouseClick(w.cmdHelp, Qt::LeftButton);
+        QVERIFY(w.cmdHelp->isEnabled());
+        // Opened another way, the button is left alone.
+        w.ShowHelp();
+        QVERIFY(w.cmdHelp->isEnabled());
+
+        QCOMPARE(enabledWhileUp, (QList<bool>{false, true}));
+        QCOMPARE(w.helpAbout()->helpOpenings(), 2);
+    }
+
+    void menuChoiceOpensHelpOnceOnTheTick()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        QCOMPARE(w.mnuHelpFromPlaylist, w.mnuHelp);
+
+        w.mnuHelp->trigger();
+        QVERIFY(fake.modal.titles.isEmpty());
+        QVERIFY(w.Timer2->isActive());
+        QCOMPARE(w.Timer2->interval(), 100);
+
+        fire(w.Timer2);
+        QVERIFY(!w.Timer2->isActive());
+        QCOMPARE(fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
+        QCOMPARE(w.helpAbout()->helpOpenings(), 1);
+        QVERIFY(w.cmdHelp->isEnabled());
+    }
+
+    void tickWhileHelpIsUpOpensNoSecondWindow()
+    {
+        FakeEngine engine;
+        FakePlatform fake;
+        frmMP3main w(&engine, fake.platform());
+        w.mnuHelp->trigger();
+        fake.modal.onRun = [&](QDialog *) {
+            QVERIFY(w.helpAbout()->helpOpen());
+            fire(w.Timer2);
+            QVERIFY(!w.Timer2->isActive());
+        };
+        w.ShowHelp(); // F1 just after the menu choice
+        QCOMPARE(fake.modal.titles.size(), 1);
+        QCOMPARE(w.helpAbout()->helpOpenings(), 2);
+        QVERIFY(!w.helpAbout()->helpOpen());
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
