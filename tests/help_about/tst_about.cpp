@@ -2,8 +2,7 @@
 #include "help_about/frm_about.h"
 #include "help_about/sys_info.h"
 #include "platform/twips.h"
-#include "support/fake_engine.h"
-#include "support/fake_platform.h"
+#include "support/window_fixture.h"
 
 #include <QAction>
 #include <QFrame>
@@ -56,19 +55,17 @@ class TestAbout : public QObject
 private slots:
     void aboutBoxTexts()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        QCOMPARE(w.mnuAboutfromPlaylist, w.mnuAbout);
-        QVERIFY(!w.findChild<frmAbout *>()); // built only when shown
+        WindowFixture f;
+        QCOMPARE(f.w->mnuAboutfromPlaylist, f.w->mnuAbout);
+        QVERIFY(!f.w->findChild<frmAbout *>()); // built only when shown
 
         bool ran = false;
-        fake.modal.onRun = [&](QDialog *d) {
+        f.fake.modal.onRun = [&](QDialog *d) {
             auto *about = qobject_cast<frmAbout *>(d);
             QVERIFY(about);
             ran = true;
             QCOMPARE(about->windowTitle(), QStringLiteral("About Varnola"));
-            QCOMPARE(about->lblTitle->text(), w.windowTitle());
+            QCOMPARE(about->lblTitle->text(), f.w->windowTitle());
             QCOMPARE(about->lblTitle->text(), QStringLiteral("Varnola"));
             QCOMPARE(about->lblVersion->text(), QStringLiteral("Version 6.2.47"));
             QCOMPARE(about->lblDescription->text(),
@@ -86,10 +83,10 @@ private slots:
             QCOMPARE(about->Line1[0]->palette().color(QPalette::Window), QColor(Qt::white));
             QVERIFY(about->Line1[1]->y() < about->Line1[0]->y());
         };
-        w.mnuAbout->trigger();
+        f.w->mnuAbout->trigger();
         QVERIFY(ran);
-        QCOMPARE(fake.modal.titles, QStringList{QStringLiteral("About Varnola")});
-        QVERIFY(!w.findChild<frmAbout *>()); // gone once closed
+        QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("About Varnola")});
+        QVERIFY(!f.w->findChild<frmAbout *>()); // gone once closed
     }
 
     void keysAndButtons_data()
@@ -109,19 +106,17 @@ private slots:
         QFETCH(int, key);
         QFETCH(bool, closes);
         QFETCH(int, messages);
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        fake.modal.onRun = [&](QDialog *d) {
+        WindowFixture f;
+        f.fake.modal.onRun = [&](QDialog *d) {
             d->show();
             QVERIFY(QTest::qWaitForWindowExposed(d));
             auto *button = d->findChild<QPushButton *>(focus);
             button->setFocus();
             QTest::keyClick(button, Qt::Key(key));
             QCOMPARE(d->isVisible(), !closes);
-            QCOMPARE(fake.messages.shown.size(), messages);
+            QCOMPARE(f.fake.messages.shown.size(), messages);
         };
-        w.ShowAbout();
+        f.w->ShowAbout();
     }
 
     void getKeyValue_data()
@@ -234,20 +229,18 @@ private slots:
 
     void systemInfoButtonKeepsTheBoxOpen()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        fake.sysInfo.commandLine = text("hardinfo\0");
-        fake.modal.onRun = [&](QDialog *d) {
+        WindowFixture f;
+        f.fake.sysInfo.commandLine = text("hardinfo\0");
+        f.fake.modal.onRun = [&](QDialog *d) {
             d->show();
             QTest::mouseClick(qobject_cast<frmAbout *>(d)->cmdSysInfo, Qt::LeftButton);
             QVERIFY(d->isVisible());
             QTest::mouseClick(qobject_cast<frmAbout *>(d)->cmdOK, Qt::LeftButton);
             QVERIFY(!d->isVisible());
         };
-        w.ShowAbout();
-        QCOMPARE(fake.starter.started, QStringList{QStringLiteral("hardinfo")});
-        QVERIFY(fake.messages.shown.isEmpty());
+        f.w->ShowAbout();
+        QCOMPARE(f.fake.starter.started, QStringList{QStringLiteral("hardinfo")});
+        QVERIFY(f.fake.messages.shown.isEmpty());
     }
 };
 

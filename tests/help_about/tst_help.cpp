@@ -2,8 +2,7 @@
 #include "help_about/frm_help.h"
 #include "help_about/help_about.h"
 #include "platform/twips.h"
-#include "support/fake_engine.h"
-#include "support/fake_platform.h"
+#include "support/window_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,15 +30,15 @@ void fire(QTimer *timer)
 }
 
 // Runs one opening of the help window; act gets the window while it is "modal".
-void withHelp(frmMP3main &w, FakePlatform &fake, const std::function<void(frmHelp *)> &act)
+void withHelp(WindowFixture &f, const std::function<void(frmHelp *)> &act)
 {
-    fake.modal.onRun = [&](QDialog *d) {
+    f.fake.modal.onRun = [&](QDialog *d) {
         auto *help = qobject_cast<frmHelp *>(d);
         QVERIFY(help);
         act(help);
     };
-    w.ShowHelp();
-    fake.modal.onRun = nullptr;
+    f.w->ShowHelp();
+    f.fake.modal.onRun = nullptr;
 }
 
 // Runs the real modal loop, scripted from inside it.
@@ -71,12 +70,10 @@ private slots:
 
     void textsAndLayout()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        QVERIFY(!w.findChild<frmHelp *>()); // built only when shown
+        WindowFixture f;
+        QVERIFY(!f.w->findChild<frmHelp *>()); // built only when shown
 
-        withHelp(w, fake, [](frmHelp *help) {
+        withHelp(f, [](frmHelp *help) {
             QCOMPARE(help->windowTitle(), QStringLiteral("Varnola Help"));
             QCOMPARE(help->lblAppName->text(), QStringLiteral("Varnola"));
             QCOMPARE(help->lblInfo->text(), QStringLiteral("Basic Information "));
@@ -113,8 +110,8 @@ private slots:
             QCOMPARE(help->Timer1->interval(), 200);
             QVERIFY(help->heightHistory().isEmpty());
         });
-        QCOMPARE(fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
-        QVERIFY(!w.findChild<frmHelp *>()); // gone once closed
+        QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
+        QVERIFY(!f.w->findChild<frmHelp *>()); // gone once closed
     }
 
     // A label shows CR LF as one line break, not two.
@@ -139,12 +136,10 @@ private slots:
     void openingAndClosingAnimations()
     {
         QFETCH(QString, how);
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        fake.popups.choose = QStringLiteral("Close Help Window");
+        WindowFixture f;
+        f.fake.popups.choose = QStringLiteral("Close Help Window");
 
-        withHelp(w, fake, [&](frmHelp *help) {
+        withHelp(f, [&](frmHelp *help) {
             help->show();
             fire(help->Timer1);
             QVERIFY(!help->Timer1->isActive()); // one opening per load
@@ -178,24 +173,20 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(int, popups);
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        withHelp(w, fake, [&](frmHelp *help) {
+        WindowFixture f;
+        withHelp(f, [&](frmHelp *help) {
             QTest::mousePress(help->lblHelp, button, {}, QPoint(10, 10));
-            QCOMPARE(fake.popups.shown.size(), popups);
+            QCOMPARE(f.fake.popups.shown.size(), popups);
             if (popups)
-                QCOMPARE(fake.popups.shown.first().menu, help->mnuPopup);
+                QCOMPARE(f.fake.popups.shown.first().menu, help->mnuPopup);
             QVERIFY(!help->isClosing());
         });
     }
 
     void closeDuringOpeningEndsClosed()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        withHelp(w, fake, [](frmHelp *help) {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
             help->show();
             int settings = 0;
             QObject::connect(help, &frmHelp::heightSet, help, [&] {
@@ -218,10 +209,8 @@ private slots:
 
     void closeWhileCollapsedStopsTheOpening()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        withHelp(w, fake, [](frmHelp *help) {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
             help->show();
             help->close();
             QVERIFY(!help->Timer1->isActive());
@@ -234,10 +223,8 @@ private slots:
 
     void escapeDoesNotClose()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        withHelp(w, fake, [](frmHelp *help) {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
             help->show();
             QTest::keyClick(help, Qt::Key_Escape);
             QVERIFY(help->isVisible());
@@ -272,75 +259,67 @@ private slots:
 
     void reopeningStartsCollapsedAgain()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        withHelp(w, fake, [](frmHelp *help) {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
             help->Timer1_Timer();
             help->close();
         });
-        withHelp(w, fake, [](frmHelp *help) {
+        withHelp(f, [](frmHelp *help) {
             QVERIFY(help->heightHistory().isEmpty());
             QCOMPARE(help->height(), twips::toPixels(30));
             QVERIFY(help->Timer1->isActive());
             QCOMPARE(help->windowTitle(), QStringLiteral("Varnola Help"));
             QCOMPARE(help->lblHelp->text(), frmHelp::helpText());
         });
-        QCOMPARE(fake.modal.titles.size(), 2);
+        QCOMPARE(f.fake.modal.titles.size(), 2);
     }
 
     void helpButtonDisabledOnlyWhileItsWindowIsUp()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
+        WindowFixture f;
         QList<bool> enabledWhileUp;
-        fake.modal.onRun = [&](QDialog *) { enabledWhileUp << w.cmdHelp->isEnabled(); };
+        f.fake.modal.onRun = [&](QDialog *) { enabledWhileUp << f.w->cmdHelp->isEnabled(); };
 
-        QTest::mouseClick(w.cmdHelp, Qt::LeftButton);
-        QVERIFY(w.cmdHelp->isEnabled());
+        QTest::mouseClick(f.w->cmdHelp, Qt::LeftButton);
+        QVERIFY(f.w->cmdHelp->isEnabled());
         // Opened another way, the button is left alone.
-        w.ShowHelp();
-        QVERIFY(w.cmdHelp->isEnabled());
+        f.w->ShowHelp();
+        QVERIFY(f.w->cmdHelp->isEnabled());
 
         QCOMPARE(enabledWhileUp, (QList<bool>{false, true}));
-        QCOMPARE(w.helpAbout()->helpOpenings(), 2);
+        QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
     }
 
     void menuChoiceOpensHelpOnceOnTheTick()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        QCOMPARE(w.mnuHelpFromPlaylist, w.mnuHelp);
+        WindowFixture f;
+        QCOMPARE(f.w->mnuHelpFromPlaylist, f.w->mnuHelp);
 
-        w.mnuHelp->trigger();
-        QVERIFY(fake.modal.titles.isEmpty());
-        QVERIFY(w.Timer2->isActive());
-        QCOMPARE(w.Timer2->interval(), 100);
+        f.w->mnuHelp->trigger();
+        QVERIFY(f.fake.modal.titles.isEmpty());
+        QVERIFY(f.w->Timer2->isActive());
+        QCOMPARE(f.w->Timer2->interval(), 100);
 
-        fire(w.Timer2);
-        QVERIFY(!w.Timer2->isActive());
-        QCOMPARE(fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
-        QCOMPARE(w.helpAbout()->helpOpenings(), 1);
-        QVERIFY(w.cmdHelp->isEnabled());
+        fire(f.w->Timer2);
+        QVERIFY(!f.w->Timer2->isActive());
+        QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
+        QCOMPARE(f.w->helpAbout()->helpOpenings(), 1);
+        QVERIFY(f.w->cmdHelp->isEnabled());
     }
 
     void tickWhileHelpIsUpOpensNoSecondWindow()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        frmMP3main w(&engine, fake.platform());
-        w.mnuHelp->trigger();
-        fake.modal.onRun = [&](QDialog *) {
-            QVERIFY(w.helpAbout()->helpOpen());
-            fire(w.Timer2);
-            QVERIFY(!w.Timer2->isActive());
+        WindowFixture f;
+        f.w->mnuHelp->trigger();
+        f.fake.modal.onRun = [&](QDialog *) {
+            QVERIFY(f.w->helpAbout()->helpOpen());
+            fire(f.w->Timer2);
+            QVERIFY(!f.w->Timer2->isActive());
         };
-        w.ShowHelp(); // F1 just after the menu choice
-        QCOMPARE(fake.modal.titles.size(), 1);
-        QCOMPARE(w.helpAbout()->helpOpenings(), 2);
-        QVERIFY(!w.helpAbout()->helpOpen());
+        f.w->ShowHelp(); // F1 just after the menu choice
+        QCOMPARE(f.fake.modal.titles.size(), 1);
+        QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
+        QVERIFY(!f.w->helpAbout()->helpOpen());
     }
 };
 
