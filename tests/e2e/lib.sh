@@ -1,0 +1,78 @@
+# Shared by the end-to-end tests: a private X server, a private home, bounded waits, and a
+# screenshot when a test fails. Source it, then call e2e_start_x.
+set -euo pipefail
+
+E2E_NAME=${E2E_NAME:-e2e}
+E2E_OUT=${E2E_OUT:-$PWD/e2e-artifacts}
+mkdir -p "$E2E_OUT"
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/varnola-e2e.XXXXXX")
+E2E_PIDS=()
+
+e2e_log() { echo "[$E2E_NAME] $*" >&2; }
+
+e2e_cleanup() {
+  local status=$?
+  if [[ $status -ne 0 && -n "${DISPLAY:-}" ]]; then
+    import -window root "$E2E_OUT/$E2E_NAME-failure.png" 2>/dev/null &&
+      e2e_log "screenshot: $E2E_OUT/$E2E_NAME-failure.png"
+  fi
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$E2E_TMP"
+  exit $status
+}
+trap e2e_cleanup EXIT
+
+# A private X server on a free display, and a private home and XDG folders.
+e2e_start_x() {
+  local fifo="$E2E_TMP/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local num
+  read -r -t 20 num <"$fifo" || { e2e_log "Xvfb did not start"; return 1; }
+  export DISPLAY=":$num"
+  e2e_wait 20 "X server answers" xdpyinfo
+  export HOME="$E2E_TMP/home" XDG_CONFIG_HOME="$E2E_TMP/home/.config"
+  export XDG_DATA_HOME="$E2E_TMP/home/.local/share" XDG_CACHE_HOME="$E2E_TMP/home/.cache"
+  export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+}
+
+# e2e_wait SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+e2e_wait() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then
+      e2e_log "timed out after ${seconds}s waiting for: $what"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# The id of the visible window whose title is exactly TITLE (the first one).
+e2e_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+e2e_window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+e2e_has_window() { [[ -n "$(e2e_window "$1")" ]]; }
+e2e_has_windows() { (($(e2e_window_count "$1") >= $2)); }
+
+# Starts the player in the background with the given arguments; sets E2E_PLAYER.
+e2e_start_player() {
+  "$VARNOLA" "$@" >"$E2E_TMP/player.log" 2>&1 &
+  E2E_PLAYER=$!
+  E2E_PIDS+=($E2E_PLAYER)
+}
+
+e2e_running() { kill -0 "$1" 2>/dev/null; }
+e2e_not_running() { ! kill -0 "$1" 2>/dev/null; }
+
+e2e_fail() {
+  e2e_log "FAILED: $*"
+  [[ -f "$E2E_TMP/player.log" ]] && sed 's/^/  player: /' "$E2E_TMP/player.log" >&2
+  exit 1
+}
