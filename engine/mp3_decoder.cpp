@@ -14,20 +14,40 @@ namespace {
 
 // Enough decoded audio to know the stream really is MPEG audio: a few frames.
 constexpr std::size_t kCheckFrames = 4 * 1152;
+// libmpg123 asks for a frame at a time; the file is read in blocks of this size instead.
+constexpr std::size_t kReadBlock = 64 * 1024;
+
+ssize_t readFd(Mp3Decoder::Source *s, void *buffer, size_t bytes)
+{
+    for (;;) {
+        const ssize_t n = ::read(s->fd, buffer, bytes);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR) {
+            s->readErrno = errno;
+            return -1;
+        }
+    }
+}
 
 mpg123_ssize_t readSource(void *handle, void *buffer, size_t bytes)
 {
     auto *s = static_cast<Mp3Decoder::Source *>(handle);
     if (s->fd >= 0) {
-        for (;;) {
-            const ssize_t n = ::read(s->fd, buffer, bytes);
-            if (n >= 0)
+        if (s->blockPos == s->blockLen) {
+            if (bytes >= kReadBlock)
+                return readFd(s, buffer, bytes);
+            s->block.resize(kReadBlock);
+            const ssize_t n = readFd(s, s->block.data(), kReadBlock);
+            if (n <= 0)
                 return n;
-            if (errno != EINTR) {
-                s->readErrno = errno;
-                return -1;
-            }
+            s->blockPos = 0;
+            s->blockLen = static_cast<std::size_t>(n);
         }
+        const std::size_t n = std::min(bytes, s->blockLen - s->blockPos);
+        std::memcpy(buffer, s->block.data() + s->blockPos, n);
+        s->blockPos += n;
+        return static_cast<mpg123_ssize_t>(n);
     }
     const std::size_t n = std::min(bytes, s->size - s->pos);
     if (n > 0)
@@ -39,8 +59,20 @@ mpg123_ssize_t readSource(void *handle, void *buffer, size_t bytes)
 off_t seekSource(void *handle, off_t offset, int whence)
 {
     auto *s = static_cast<Mp3Decoder::Source *>(handle);
-    if (s->fd >= 0)
-        return ::lseek(s->fd, offset, whence);
+    if (s->fd >= 0) {
+        if (whence == SEEK_CUR) {
+            // Relative to what libmpg123 has read, not to where the block read left the file.
+            const off_t filePos = ::lseek(s->fd, 0, SEEK_CUR);
+            if (filePos < 0)
+                return -1;
+            offset += filePos - static_cast<off_t>(s->blockLen - s->blockPos);
+            whence = SEEK_SET;
+        }
+        const off_t reached = ::lseek(s->fd, offset, whence);
+        if (reached >= 0)
+            s->blockPos = s->blockLen = 0;
+        return reached;
+    }
     off_t base = 0;
     if (whence == SEEK_CUR)
         base = static_cast<off_t>(s->pos);

@@ -47,6 +47,9 @@ public:
         const unsigned char *data = nullptr;
         std::size_t size = 0;
         std::size_t pos = 0;
+        std::vector<unsigned char> block; // read ahead from fd
+        std::size_t blockPos = 0;
+        std::size_t blockLen = 0;
         int readErrno = 0;
     };
 

@@ -15,6 +15,10 @@ constexpr std::size_t kRingFrames = 1 << 16;
 constexpr std::size_t kChunkFrames = 8192;
 // The device has played the last samples when this many callbacks in a row found nothing left.
 constexpr int kDrainCallbacks = 2;
+// A callback that finds the ring short waits until this much is there (or the end): a decoder
+// that lags behind (disk driver at full speed, a seek while playing) then hands over in a few
+// large steps instead of one wake-up per device buffer.
+constexpr std::size_t kWakeFrames = 32768;
 // How long the callback waits for a decoder that lags behind before it plays silence.
 constexpr auto kStarvedWait = std::chrono::seconds(1);
 
@@ -351,7 +355,7 @@ void PlaybackWorker::fill(unsigned char *stream, int bytes)
                 break;
             // The decoder lags (or was just sent elsewhere by a seek): wait for it rather than
             // put a gap of silence into the stream.
-            m_consumerNeed = frames - got;
+            m_consumerNeed = std::max(frames - got, kWakeFrames);
             m_consumerWaiting = true;
             if (m_producerWaiting)
                 m_workerCv.notify_one();

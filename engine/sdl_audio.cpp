@@ -101,7 +101,7 @@ void SdlAudio::close(std::uint32_t device)
 int SdlAudio::bufferFramesFor(int rate)
 {
     int frames = 1024;
-    while (frames * 2 <= rate / 10)
+    while (frames * 2 <= rate / 5)
         frames *= 2;
     return frames;
 }

@@ -30,7 +30,9 @@ public:
     std::uint32_t open(const Format &format, Callback callback, void *userdata, std::string *error);
     void close(std::uint32_t device);
 
-    // Device buffer for a rate: about a tenth of a second, a power of two, 1024 frames or more.
+    // Device buffer for a rate: under a fifth of a second, a power of two, 1024 frames or more
+    // (8192 at 44.1 kHz). Each buffer costs the sound server a wake-up and a few system calls;
+    // larger ones would make volume changes lag.
     static int bufferFramesFor(int rate);
 
 private:

@@ -1,0 +1,109 @@
+// CPU to play one MP3 through the whole engine (decode thread, ring, gain, SDL callback on the disk
+// driver writing to /dev/null at full speed) next to libmpg123 decoding it alone, in one run.
+// Usage: engine_bench FILE.mp3 [ROUNDS]; bench/engine_bench.sh makes a 10-minute file and runs it.
+
+#include "engine/mpg123_engine.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// libmpg123 on its own, set up as the engine sets it up, output thrown away.
+long long decodeAlone(const QByteArray &path)
+{
+    mpg123_handle *mh = mpg123_new(nullptr, nullptr);
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_format_none(mh);
+    const long *rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    long long frames = 0;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_open(mh, path.constData()) == MPG123_OK && mpg123_getformat(mh, &rate, &channels, &encoding) == MPG123_OK) {
+        std::vector<unsigned char> buffer(8192 * 4);
+        for (;;) {
+            size_t done = 0;
+            const int err = mpg123_read(mh, buffer.data(), buffer.size(), &done);
+            frames += static_cast<long long>(done) / (2 * channels);
+            if (err != MPG123_OK && err != MPG123_NEW_FORMAT)
+                break;
+        }
+    }
+    mpg123_delete(mh);
+    return frames;
+}
+
+bool playThroughEngine(const QString &path)
+{
+    Mpg123Engine engine;
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&engine, &MediaEngine::EndOfStream, &loop, [&] { ended = true; });
+    QObject::connect(&engine, &MediaEngine::PlayStateChange, &loop, [&](int, int state) {
+        if (state == MediaEngine::Stopped)
+            loop.quit();
+    });
+    QObject::connect(&engine, &MediaEngine::EngineError, &loop, &QEventLoop::quit);
+    QTimer::singleShot(0, &engine, [&] { engine.SetFileName(path); });
+    loop.exec();
+    return ended;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIODELAY", "0");
+    qputenv("SDL_DISKAUDIOFILE", "/dev/null");
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s FILE.mp3 [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+
+    std::vector<double> alone;
+    std::vector<double> engine;
+    std::printf("%-6s %14s %14s %8s\n", "round", "decoder CPU s", "engine CPU s", "ratio");
+    for (int r = 1; r <= rounds; ++r) {
+        double t = processCpuSeconds();
+        const long long frames = decodeAlone(QFile::encodeName(path));
+        alone.push_back(processCpuSeconds() - t);
+        t = processCpuSeconds();
+        if (!playThroughEngine(path) || frames == 0) {
+            std::fprintf(stderr, "the engine did not play %s to its end\n", argv[1]);
+            return 1;
+        }
+        engine.push_back(processCpuSeconds() - t);
+        std::printf("%-6d %14.3f %14.3f %8.3f\n", r, alone.back(), engine.back(), engine.back() / alone.back());
+    }
+    std::sort(alone.begin(), alone.end());
+    std::sort(engine.begin(), engine.end());
+    const double a = alone[alone.size() / 2];
+    const double e = engine[engine.size() / 2];
+    std::printf("%-6s %14.3f %14.3f %8.3f   (medians; goal: ratio <= 1.15)\n", "median", a, e, e / a);
+    return 0;
+}
