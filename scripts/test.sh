@@ -18,3 +18,18 @@ cmake --build build-asan -j"$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
+
+# --- engine fuzzer: libFuzzer with ASan+UBSan on the decoding path, a few seconds from the fixtures
+echo "== engine fuzzer"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLA_FUZZ=ON -DVARNOLA_TESTS=OFF \
+  -DVARNOLA_WERROR=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --build build-fuzz -j"$jobs" --target engine_fuzz
+fuzz_corpus=$(mktemp -d)
+if ! build-fuzz/fuzz/engine_fuzz -max_total_time=10 -print_final_stats=1 "$fuzz_corpus" tests/fixtures/audio \
+    >build-fuzz/engine_fuzz.log 2>&1; then
+  tail -60 build-fuzz/engine_fuzz.log
+  exit 1
+fi
+grep -E '^stat::number_of_executed_units' build-fuzz/engine_fuzz.log
+rm -rf "$fuzz_corpus"
+# --- end engine fuzzer
