@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -81,6 +82,7 @@ private slots:
 
         QCOMPARE(f.items(), QStringList({"/music/First Song.mp3", f.path("second.mp3")}));
         QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.w.lstPlaylist->selectionModel()->selectedRows().value(0).row(), 0);
         QCOMPARE(f.w.lblMP3display->text(), QStringLiteral("First Song"));
         QCOMPARE(f.engine.opened, QStringList{"/music/First Song.mp3"});
         for (QAction *a : {f.w.mnuSave, f.w.mnuSaveFromPlaylist, f.w.mnuClear, f.w.mnuClear2})
