@@ -80,7 +80,17 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
     m_helpAbout = new HelpAbout(this);
 }
 
-frmMP3main::~frmMP3main() = default;
+frmMP3main::~frmMP3main()
+{
+    // The components filter and handle the controls' events: they go before the controls, so no
+    // event of a control being destroyed reaches a half-destroyed window.
+    delete m_helpAbout;
+    delete m_browser;
+    delete m_playlistFiles;
+    delete m_playlistPanel;
+    delete m_player;
+    delete m_titleDisplay;
+}
 
 void frmMP3main::createControls()
 {
