@@ -44,8 +44,6 @@ RawKeyValue XdgSystemInfoSource::read(Lookup lookup)
 
 RawKeyValue XdgSystemInfoSource::commandLine() const
 {
-    if (!QFileInfo(m_settingsFile).isFile())
-        return {};
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     const QVariant v = settings.value(QStringLiteral("SystemInformation/Path"));
     if (!v.isValid())
