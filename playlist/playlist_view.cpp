@@ -68,6 +68,15 @@ void PlaylistView::currentChanged(const QModelIndex &current, const QModelIndex 
         m_playlist->setCurrentIndex(current.row());
 }
 
+void PlaylistView::focusInEvent(QFocusEvent *event)
+{
+    // The list view would make its first row current on focus; a list box without a selection
+    // keeps none.
+    QListView::focusInEvent(event);
+    if (m_playlist)
+        showCurrent(m_playlist->currentIndex());
+}
+
 void PlaylistView::mousePressEvent(QMouseEvent *event)
 {
     // Only the left button selects; a right press leaves the selection for the popup's commands.

@@ -263,6 +263,20 @@ private slots:
         QCOMPARE(f.selectedInView(), -1);
     }
 
+    void focusSelectsNothing()
+    {
+        OpenPanel f(kFour, -1);
+        f.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.list()->setFocus(Qt::TabFocusReason);
+        QVERIFY(f.list()->hasFocus());
+        QVERIFY(!f.list()->currentIndex().isValid());
+        QCOMPARE(f.w->playlist->currentIndex(), -1);
+        QTest::keyClick(f.list(), Qt::Key_Down); // the first key selects the first track
+        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        QCOMPARE(f.selectedInView(), 0);
+    }
+
     // The popup: its enabled states, which press opens it, and that it acts on the selection.
     void popupEnabledStates_data()
     {
