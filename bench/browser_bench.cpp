@@ -40,7 +40,8 @@ QString folderOf(int n)
 // The system's own directory read, no names kept: what listing cannot beat.
 void BM_ReadDirectoryOnly(benchmark::State &state)
 {
-    const std::filesystem::path folder(QFile::encodeName(folderOf(static_cast<int>(state.range(0)))).toStdString());
+    const QByteArray name = QFile::encodeName(folderOf(static_cast<int>(state.range(0))));
+    const std::filesystem::path folder(name.toStdString());
     for (auto _ : state) {
         size_t entries = 0;
         for (const auto &e : std::filesystem::directory_iterator(folder))
@@ -49,7 +50,8 @@ void BM_ReadDirectoryOnly(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ReadDirectoryOnly)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ReadDirectoryOnly)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_ListMp3Files(benchmark::State &state)
 {
@@ -61,7 +63,8 @@ void BM_ListMp3Files(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ListMp3Files)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ListMp3Files)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_SortLocaleAware(benchmark::State &state)
 {
@@ -75,7 +78,8 @@ void BM_SortLocaleAware(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_SortLocaleAware)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_SortLocaleAware)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_FileListSetPath(benchmark::State &state)
 {
@@ -90,6 +94,7 @@ void BM_FileListSetPath(benchmark::State &state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_FileListSetPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_FileListSetPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 } // namespace

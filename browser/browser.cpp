@@ -61,7 +61,9 @@ bool Browser::eventFilter(QObject *watched, QEvent *event)
             watched == w->Drive1 ? Drive1_KeyDown(code) : Dir1_KeyDown(code);
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonPress
+    } else if ((event->type() == QEvent::MouseButtonPress
+                // a quick second press arrives as a double-click, and is a MouseDown all the same
+                || event->type() == QEvent::MouseButtonDblClick)
                && (watched == w->Dir1->viewport() || watched == w->File1->viewport()
                    || watched == w->lblMP3display)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);

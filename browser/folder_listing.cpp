@@ -164,9 +164,10 @@ QString driveRootOf(const QString &folder, const QStringList &roots)
     const QString path = normalFolder(folder);
     QString best;
     for (const QString &root : roots) {
+        // "/home" holds "/home/me" but not "/homework"; "/" holds everything.
+        const bool sharesStart = path.startsWith(root);
         const bool inside = path == root
-                            || (path.startsWith(root)
-                                && (root.endsWith(QLatin1Char('/')) || path.at(root.size()) == QLatin1Char('/')));
+                            || (sharesStart && (root.endsWith(QLatin1Char('/')) || path.at(root.size()) == '/'));
         if (inside && root.size() > best.size())
             best = root;
     }

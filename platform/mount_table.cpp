@@ -38,7 +38,8 @@ QString unescapeMountField(const QByteArray &field)
         const char c = field.at(i);
         if (c == '\\' && i + 3 < field.size() && isOctal(field.at(i + 1)) && isOctal(field.at(i + 2))
             && isOctal(field.at(i + 3))) {
-            const int code = (field.at(i + 1) - '0') * 64 + (field.at(i + 2) - '0') * 8 + (field.at(i + 3) - '0');
+            const int code =
+                (field.at(i + 1) - '0') * 64 + (field.at(i + 2) - '0') * 8 + (field.at(i + 3) - '0');
             if (code < 256) {
                 out.append(static_cast<char>(code));
                 i += 3;

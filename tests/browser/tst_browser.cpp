@@ -107,9 +107,9 @@ struct BrowserFixture
     }
 };
 
-QMouseEvent press(Qt::MouseButton button, Qt::MouseButtons buttons)
+QMouseEvent press(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
-    return QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(105, 105), button, buttons,
+    return QMouseEvent(type, QPointF(5, 5), QPointF(105, 105), button, buttons,
                        Qt::NoModifier);
 }
 } // namespace
@@ -165,7 +165,8 @@ private slots:
         BrowserFixture f;
         QSignalSpy changes(f.w->Dir1, &DirList::Change);
         QList<bool> busyWhileListing;
-        QObject::connect(f.w->File1->model(), &QAbstractItemModel::modelReset,
+        const QObject listening; // ends the connection before the list it fills goes away
+        QObject::connect(f.w->File1->model(), &QAbstractItemModel::modelReset, &listening,
                          [&] { busyWhileListing.append(f.fake.cursor.busy); });
 
         f.doubleClickFolder(QStringLiteral("Sub2"));
@@ -333,13 +334,19 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<Qt::MouseButtons>("held");
         QTest::addColumn<int>("popups");
-        QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << 1;
-        QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << 0;
-        QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton) << 0;
-        QTest::newRow("right while left is down") << Qt::RightButton << (Qt::LeftButton | Qt::RightButton) << 0;
-        QTest::newRow("left while right is down") << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << 0;
-        QTest::newRow("right while middle is down") << Qt::RightButton << (Qt::MiddleButton | Qt::RightButton)
-                                                    << 0;
+        QTest::addColumn<bool>("secondPress"); // a press soon after another comes as a double-click
+        QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << 1 << false;
+        QTest::newRow("right, second press")
+            << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << 1 << true;
+        QTest::newRow("left, second press") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << 0 << true;
+        QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << 0 << false;
+        QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton) << 0 << false;
+        QTest::newRow("right while left is down")
+            << Qt::RightButton << (Qt::LeftButton | Qt::RightButton) << 0 << false;
+        QTest::newRow("left while right is down")
+            << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << 0 << false;
+        QTest::newRow("right while middle is down")
+            << Qt::RightButton << (Qt::MiddleButton | Qt::RightButton) << 0 << false;
     }
 
     void onlyTheRightButtonAloneOpensThePopup()
@@ -347,10 +354,12 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         QFETCH(Qt::MouseButtons, held);
         QFETCH(int, popups);
+        QFETCH(bool, secondPress);
         BrowserFixture f;
         for (QWidget *widget : {f.w->Dir1->viewport(), f.w->File1->viewport(),
                                 static_cast<QWidget *>(f.w->lblMP3display)}) {
-            QMouseEvent e = press(button, held);
+            const auto type = secondPress ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+            QMouseEvent e = press(type, button, held);
             QCoreApplication::sendEvent(widget, &e);
         }
         QCOMPARE(f.fake.popups.shown.size(), 3 * popups);
