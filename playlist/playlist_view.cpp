@@ -89,7 +89,11 @@ void PlaylistView::mousePressEvent(QMouseEvent *event)
 
 void PlaylistView::mouseMoveEvent(QMouseEvent *event)
 {
-    asUserInput([&] { QListView::mouseMoveEvent(event); });
+    // While the left button is held the current item follows the pointer.
+    if (event->buttons() & Qt::LeftButton)
+        asUserInput([&] { QListView::mouseMoveEvent(event); });
+    else
+        QListView::mouseMoveEvent(event);
 }
 
 void PlaylistView::mouseReleaseEvent(QMouseEvent *event)

@@ -19,7 +19,8 @@ const QStringList kFour{"/m/T1.mp3", "/m/T2.mp3", "/m/T3.mp3", "/m/T4.mp3"};
 // The window shown offscreen with its playlist panel open and the list filled.
 struct OpenPanel : WindowFixture
 {
-    explicit OpenPanel(const QStringList &tracks = {}, int selected = -1)
+    explicit OpenPanel(const QStringList &tracks = {}, int selected = -1, const QStringList &files = {})
+        : WindowFixture(files)
     {
         w->show();
         w->playlistPanel()->ShowPlaylistPanel();
@@ -573,6 +574,20 @@ private slots:
         QCOMPARE(f.w->playlist->items(), items);
         QCOMPARE(f.w->pendingPath, pending);
         QCOMPARE(f.engine.opened, items.mid(0, 1)); // the first track plays on an empty list
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void dropFromTheFileList()
+    {
+        OpenPanel f({}, -1, {"b.mp3", "a.mp3", "c.mp3"});
+        f.browse();
+        f.select({"a.mp3", "c.mp3"});
+        const QModelIndexList rows = f.w->File1->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> data(f.w->File1->model()->mimeData(rows));
+        f.panel()->lstPlaylist_OLEDragDrop(data.get());
+        QStringList added = f.w->playlist->items();
+        added.sort();
+        QCOMPARE(added, (QStringList{f.path("a.mp3"), f.path("c.mp3")}));
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
