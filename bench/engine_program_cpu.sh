@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# CPU of the whole program while it plays a track in real time and while it is paused: varnola
+# runs in a private X server with SDL's dummy audio driver (consumes sound at real time); the
+# pause is the engine panel's own button, clicked with xdotool. CPU is utime+stime from
+# /proc/<pid>/stat. Usage: bench/engine_program_cpu.sh [BUILD_DIR] [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+secs=${2:-60}
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+sox -n -r 44100 -c 2 -b 16 "$tmp/track.wav" synth $((secs + 20)) sine 300-600 gain -10
+lame --quiet -b 192 "$tmp/track.wav" "$tmp/track.mp3"
+rm "$tmp/track.wav"
+
+mkfifo "$tmp/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/displayfd" >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 num <"$tmp/displayfd"
+export DISPLAY=":$num" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export SDL_AUDIODRIVER=dummy
+
+"$build/varnola" "$tmp/track.mp3" >/dev/null 2>&1 &
+pid=$!
+pids+=("$pid")
+win=""
+for _ in $(seq 100); do
+  win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [[ -n "$win" ]] && break
+  sleep 0.1
+done
+[[ -n "$win" ]] || { echo "no window" >&2; exit 1; }
+
+tck=$(getconf CLK_TCK)
+cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# Per thread, in milliseconds, from the nanosecond counters of schedstat.
+threads() { for t in /proc/"$pid"/task/*; do echo "$(basename "$t") $(tr ' ' _ <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"; done; }
+measure() { # SECONDS NAME -> CPU seconds used meanwhile; the thread breakdown goes to NAME.threads
+  local a b
+  threads >"$tmp/$2.before"
+  a=$(cpu)
+  sleep "$1"
+  b=$(cpu)
+  threads >"$tmp/$2.after"
+  join "$tmp/$2.before" "$tmp/$2.after" |
+    awk '{ printf "    %-16s %8.1f ms\n", $2, ($5 - $3) / 1e6 }' >"$tmp/$2.threads"
+  echo "scale=3; ($b - $a) / $tck" | bc
+}
+
+sleep 3 # past start-up
+playing=$(measure "$secs" playing)
+# The pause button: the second button of the panel in the window's top left corner.
+xdotool mousemove --window "$win" 40 25 click 1
+sleep 2
+paused=$(measure "$secs" paused)
+printf 'playing %ss: %s s CPU (%s %% of one core)\n' "$secs" "$playing" "$(echo "scale=3; 100 * $playing / $secs" | bc)"
+cat "$tmp/playing.threads"
+printf 'paused  %ss: %s s CPU (%s %% of one core)\n' "$secs" "$paused" "$(echo "scale=3; 100 * $paused / $secs" | bc)"
+cat "$tmp/paused.threads"
