@@ -150,26 +150,23 @@ QString Mpg123Engine::describeFailure(const std::string &reason) const
 
 void Mpg123Engine::changePlayState(int state, bool queued)
 {
-    const int old = m_state;
-    if (old == state)
-        return;
-    m_state = state;
-    if (queued)
-        QMetaObject::invokeMethod(this, [this, old, state] { emit PlayStateChange(old, state); },
-                                  Qt::QueuedConnection);
-    else
-        emit PlayStateChange(old, state);
+    changeState(m_state, state, queued, &MediaEngine::PlayStateChange);
 }
 
 void Mpg123Engine::changeOpenState(int state, bool queued)
 {
-    const int old = m_openState;
+    changeState(m_openState, state, queued, &MediaEngine::OpenStateChange);
+}
+
+void Mpg123Engine::changeState(int &current, int state, bool queued, void (MediaEngine::*signal)(int, int))
+{
+    const int old = current;
     if (old == state)
         return;
-    m_openState = state;
+    current = state;
     if (queued)
-        QMetaObject::invokeMethod(this, [this, old, state] { emit OpenStateChange(old, state); },
+        QMetaObject::invokeMethod(this, [this, signal, old, state] { emit(this->*signal)(old, state); },
                                   Qt::QueuedConnection);
     else
-        emit OpenStateChange(old, state);
+        emit(this->*signal)(old, state);
 }

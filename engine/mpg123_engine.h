@@ -26,7 +26,6 @@ public:
     double GetPlayPosition() const override;
 
     int PlayState() const override { return m_state; }
-    int OpenState() const { return m_openState; }
     double Duration() const override { return m_duration; }
     void Play() override;
     void Pause() override;
@@ -38,6 +37,9 @@ private:
     void deliver(const PlaybackWorker::Event &event);
     void changePlayState(int state, bool queued);
     void changeOpenState(int state, bool queued);
+    // Announces a change only: queued when a call here made it, at once when it is itself the
+    // delivery of a worker result.
+    void changeState(int &current, int state, bool queued, void (MediaEngine::*signal)(int, int));
     QString describeFailure(const std::string &reason) const;
 
     QString m_fileName;

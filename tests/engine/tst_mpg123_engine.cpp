@@ -160,7 +160,12 @@ Match afterSeek()
     return match;
 }
 
-#define WAIT_FOR(log, event) QTRY_VERIFY_WITH_TIMEOUT((log).has(QStringLiteral(event)), kWait)
+bool waitFor(const EventLog &log, const char *event)
+{
+    return QTest::qWaitFor([&] { return log.has(QString::fromLatin1(event)); }, kWait);
+}
+
+#define WAIT_FOR(log, event) QVERIFY(waitFor(log, event))
 
 const QStringList kPlayToEnd = {QStringLiteral("open 0>1"), QStringLiteral("open 1>2"), QStringLiteral("new"),
                                 QStringLiteral("play 0>2"), QStringLiteral("end 0"), QStringLiteral("play 2>0")};
@@ -216,6 +221,15 @@ private:
     }
     static void fastOutput() { qputenv("SDL_DISKAUDIODELAY", "0"); }
     static void realTimeOutput() { qunsetenv("SDL_DISKAUDIODELAY"); }
+
+    // Plays file at real-time speed and waits until the sound has started.
+    bool startInRealTime(MediaEngine &engine, const EventLog &log, const QString &file)
+    {
+        realTimeOutput();
+        newOutput();
+        engine.SetFileName(file);
+        return waitFor(log, "play 0>2");
+    }
 
     // Lets late events arrive before a sequence is compared.
     static void settle() { QTest::qWait(100); }
@@ -376,12 +390,9 @@ private slots:
 
     void failedOpenWhilePlayingStopsOnce()
     {
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(fixture("stereo_44k_cbr.mp3"));
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, fixture("stereo_44k_cbr.mp3")));
         log.takeAll();
         engine.SetFileName(QStringLiteral("/nonexistent/other.mp3"));
         WAIT_FOR(log, "error");
@@ -394,12 +405,9 @@ private slots:
     {
         const QString file = fixture("stereo_44k_cbr.mp3");
         const Pcm ref = referenceDecode(file);
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(file);
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, file));
         QTRY_VERIFY_WITH_TIMEOUT(engine.GetPlayPosition() > 0.2, kWait);
         engine.Pause();
         QCOMPARE(engine.PlayState(), int(MediaEngine::Paused));
@@ -445,12 +453,9 @@ private slots:
         QFETCH(QString, file);
         QFETCH(double, seconds);
         const Pcm ref = referenceDecode(file);
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(file);
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, file));
         engine.Pause();
         engine.Seek(seconds);
         const auto frame = std::llround(seconds * static_cast<double>(ref.rate));
@@ -468,12 +473,9 @@ private slots:
 
     void seekWhilePlayingMovesOn()
     {
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(fixture("stereo_44k_cbr.mp3"));
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, fixture("stereo_44k_cbr.mp3")));
         engine.Seek(1.5);
         QTRY_VERIFY_WITH_TIMEOUT(engine.GetPlayPosition() >= 1.5, kWait);
         WAIT_FOR(log, "play 2>0");
@@ -484,12 +486,9 @@ private slots:
     void stopRewindsWithoutEndAndPlayStartsOver()
     {
         const QString file = fixture("mono_48k_vbr.mp3");
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(file);
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, file));
         engine.Stop();
         QCOMPARE(engine.GetPlayPosition(), 0.0);
         WAIT_FOR(log, "play 2>0");
@@ -521,12 +520,9 @@ private slots:
     void newFileReplacesPlayingTrackWithoutEnd()
     {
         const QString second = fixture("mono_8k_cbr.mp3");
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(fixture("stereo_44k_cbr.mp3"));
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, fixture("stereo_44k_cbr.mp3")));
         log.takeAll();
         fastOutput();
         const QString out = newOutput();
@@ -604,12 +600,9 @@ private slots:
 
     void emptyNameClosesTheTrack()
     {
-        realTimeOutput();
-        newOutput();
         Mpg123Engine engine;
         EventLog log(&engine);
-        engine.SetFileName(fixture("stereo_44k_cbr.mp3"));
-        WAIT_FOR(log, "play 0>2");
+        QVERIFY(startInRealTime(engine, log, fixture("stereo_44k_cbr.mp3")));
         engine.SetFileName(QString());
         WAIT_FOR(log, "open 2>0");
         settle();
