@@ -1,7 +1,9 @@
 // CPU to play one MP3 through the whole engine (decode thread, ring, gain, SDL callback on the disk
-// driver writing to /dev/null at full speed) next to libmpg123 decoding it alone, in one run.
+// driver writing to /dev/null at full speed) next to libmpg123 decoding it alone and the engine's
+// decoder alone, in one run.
 // Usage: engine_bench FILE.mp3 [ROUNDS]; bench/engine_bench.sh makes a 10-minute file and runs it.
 
+#include "engine/mp3_decoder.h"
 #include "engine/mpg123_engine.h"
 
 #include <QCoreApplication>
@@ -54,6 +56,20 @@ long long decodeAlone(const QByteArray &path)
     return frames;
 }
 
+// The engine's own decoder (libmpg123 behind a 64 KiB block reader) without thread, ring or
+// device: what is left between this and the engine is the cost of the sound path itself.
+long long decodeWithEngineReader(const QByteArray &path)
+{
+    Mp3Decoder decoder;
+    if (!decoder.openFile(path.toStdString()))
+        return 0;
+    std::vector<std::int16_t> buffer(8192 * 2);
+    long long frames = 0;
+    while (const std::size_t n = decoder.read(buffer.data(), 8192))
+        frames += static_cast<long long>(n);
+    return frames;
+}
+
 bool playThroughEngine(const QString &path)
 {
     Mpg123Engine engine;
@@ -85,25 +101,36 @@ int main(int argc, char *argv[])
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
+    // CPU seconds per round: libmpg123 alone, the engine's decoder alone, the whole engine.
     std::vector<double> alone;
+    std::vector<double> reader;
     std::vector<double> engine;
-    std::printf("%-6s %14s %14s %8s\n", "round", "decoder CPU s", "engine CPU s", "ratio");
+    std::printf("%-6s %12s %12s %12s %10s %10s\n", "round", "libmpg123 s", "decoder s", "engine s",
+                "eng/lib", "eng/dec");
     for (int r = 1; r <= rounds; ++r) {
         double t = processCpuSeconds();
         const long long frames = decodeAlone(QFile::encodeName(path));
         alone.push_back(processCpuSeconds() - t);
         t = processCpuSeconds();
-        if (!playThroughEngine(path) || frames == 0) {
+        const long long sameFrames = decodeWithEngineReader(QFile::encodeName(path));
+        reader.push_back(processCpuSeconds() - t);
+        t = processCpuSeconds();
+        if (!playThroughEngine(path) || frames == 0 || frames != sameFrames) {
             std::fprintf(stderr, "the engine did not play %s to its end\n", argv[1]);
             return 1;
         }
         engine.push_back(processCpuSeconds() - t);
-        std::printf("%-6d %14.3f %14.3f %8.3f\n", r, alone.back(), engine.back(), engine.back() / alone.back());
+        std::printf("%-6d %12.3f %12.3f %12.3f %10.3f %10.3f\n", r, alone.back(), reader.back(), engine.back(),
+                    engine.back() / alone.back(), engine.back() / reader.back());
     }
-    std::sort(alone.begin(), alone.end());
-    std::sort(engine.begin(), engine.end());
-    const double a = alone[alone.size() / 2];
-    const double e = engine[engine.size() / 2];
-    std::printf("%-6s %14.3f %14.3f %8.3f   (medians; goal: ratio <= 1.15)\n", "median", a, e, e / a);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double a = median(alone);
+    const double d = median(reader);
+    const double e = median(engine);
+    std::printf("%-6s %12.3f %12.3f %12.3f %10.3f %10.3f   (goal: engine <= 1.15 x libmpg123 alone)\n", "median",
+                a, d, e, e / a, e / d);
     return 0;
 }
