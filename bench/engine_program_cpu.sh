@@ -53,7 +53,7 @@ measure() { # SECONDS NAME -> CPU seconds used meanwhile; the thread breakdown g
   threads >"$tmp/$2.after"
   join "$tmp/$2.before" "$tmp/$2.after" |
     awk '{ printf "    %-16s %8.1f ms\n", $2, ($5 - $3) / 1e6 }' >"$tmp/$2.threads"
-  echo "scale=3; ($b - $a) / $tck" | bc
+  awk -v a="$a" -v b="$b" -v t="$tck" 'BEGIN { printf "%.2f", (b - a) / t }'
 }
 
 sleep 3 # past start-up
@@ -62,7 +62,8 @@ playing=$(measure "$secs" playing)
 xdotool mousemove --window "$win" 40 25 click 1
 sleep 2
 paused=$(measure "$secs" paused)
-printf 'playing %ss: %s s CPU (%s %% of one core)\n' "$secs" "$playing" "$(echo "scale=3; 100 * $playing / $secs" | bc)"
+share() { awk -v c="$1" -v s="$secs" 'BEGIN { printf "%.3f", 100 * c / s }'; }
+printf 'playing %ss: %s s CPU (%s %% of one core)\n' "$secs" "$playing" "$(share "$playing")"
 cat "$tmp/playing.threads"
-printf 'paused  %ss: %s s CPU (%s %% of one core)\n' "$secs" "$paused" "$(echo "scale=3; 100 * $paused / $secs" | bc)"
+printf 'paused  %ss: %s s CPU (%s %% of one core)\n' "$secs" "$paused" "$(share "$paused")"
 cat "$tmp/paused.threads"
