@@ -4,5 +4,7 @@
 
 std::unique_ptr<MediaEngine> createDefaultEngine()
 {
-    return std::make_unique<Mpg123Engine>();
+    auto engine = std::make_unique<Mpg123Engine>();
+    engine->startDeviceCheck();
+    return engine;
 }

@@ -27,6 +27,8 @@ Mpg123Engine::Mpg123Engine(QObject *parent, PlaybackWorker::Hooks hooks)
 
 Mpg123Engine::~Mpg123Engine()
 {
+    if (m_deviceCheck.valid())
+        m_deviceCheck.wait(); // it uses the worker
     m_worker.reset(); // joins the worker before the signals go
 }
 
@@ -66,8 +68,16 @@ void Mpg123Engine::SetMute(bool mute)
     m_worker->setMute(mute);
 }
 
+void Mpg123Engine::startDeviceCheck()
+{
+    PlaybackWorker *worker = m_worker.get();
+    m_deviceCheck = std::async(std::launch::async, [worker] { return worker->canOpenOutput(); });
+}
+
 bool Mpg123Engine::IsSoundDeviceReady()
 {
+    if (m_deviceCheck.valid())
+        return m_deviceCheck.get();
     return m_worker->canOpenOutput();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/media_engine.h"
 #include "engine/playback_worker.h"
 
+#include <future>
 #include <memory>
 
 // The engine the program plays with: libmpg123 decodes on a worker thread, SDL2 plays. Its state
@@ -22,6 +23,9 @@ public:
     void SetMute(bool mute) override;
     bool Mute() const override { return m_mute; }
     bool IsSoundDeviceReady() override;
+    // Starts the sound-device check in the background; the next IsSoundDeviceReady() takes its
+    // answer, so start-up builds the window while the sound system comes up.
+    void startDeviceCheck();
     QString GetErrorDescription() const override { return m_error; }
     double GetPlayPosition() const override;
 
@@ -51,4 +55,5 @@ private:
     double m_duration = 0;
     quint64 m_serial = 0;
     std::unique_ptr<PlaybackWorker> m_worker;
+    std::future<bool> m_deviceCheck;
 };

@@ -5,12 +5,43 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QSlider>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+
+namespace {
+enum class Glyph { Play, Pause, Stop };
+
+// Drawn here: the style's standard media icons load the icon theme, which costs start-up time.
+QIcon mediaIcon(Glyph glyph)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(40, 40, 40));
+    switch (glyph) {
+    case Glyph::Play:
+        p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)}));
+        break;
+    case Glyph::Pause:
+        p.drawRect(QRectF(3, 2, 3.5, 12));
+        p.drawRect(QRectF(9.5, 2, 3.5, 12));
+        break;
+    case Glyph::Stop:
+        p.drawRect(QRectF(3, 3, 10, 10));
+        break;
+    }
+    return QIcon(pixmap);
+}
+} // namespace
 
 TransportPanel::TransportPanel(QWidget *parent)
     : QWidget(parent)
@@ -21,11 +52,11 @@ TransportPanel::TransportPanel(QWidget *parent)
     , m_time(new QLabel(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    m_play->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    m_play->setIcon(mediaIcon(Glyph::Play));
     m_play->setToolTip(tr("Play"));
-    m_pause->setIcon(style()->standardIcon(QStyle::SP_MediaPause));
+    m_pause->setIcon(mediaIcon(Glyph::Pause));
     m_pause->setToolTip(tr("Pause"));
-    m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    m_stop->setIcon(mediaIcon(Glyph::Stop));
     m_stop->setToolTip(tr("Stop"));
     m_seek->setRange(0, 0);
     m_seek->setSingleStep(5 * kSeekUnitsPerSecond);

@@ -632,6 +632,13 @@ private slots:
     {
         Mpg123Engine engine;
         QVERIFY(engine.IsSoundDeviceReady());
+        // The background check at start-up gives the same answer, and only once.
+        Mpg123Engine early;
+        early.startDeviceCheck();
+        QVERIFY(early.IsSoundDeviceReady());
+        QVERIFY(early.IsSoundDeviceReady());
+        // An engine that goes before its check has finished waits for it.
+        Mpg123Engine({}).startDeviceCheck();
     }
 
     void noSoundOutputIsReported()
@@ -641,6 +648,8 @@ private slots:
         {
             Mpg123Engine engine;
             EventLog log(&engine);
+            engine.startDeviceCheck();
+            QVERIFY(!engine.IsSoundDeviceReady());
             QVERIFY(!engine.IsSoundDeviceReady());
             const QString file = fixture("mono_8k_cbr.mp3");
             engine.SetFileName(file);
