@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 #include <QIcon>
 
 int main(int argc, char *argv[])
@@ -15,6 +16,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Varnola"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNOLA_VERSION_STRING));
 
+    // The window's classic UI font has no metric-compatible stand-in of its own on Linux; name
+    // one, which also spares fontconfig a search through every installed font at start-up.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png")));
 
     QtPlatform platform;
