@@ -52,10 +52,18 @@ for i in $(seq -w 1 10000); do ln -s "$out/short.mp3" "$work/tracks/track$i.mp3"
 for i in $(seq -w 1 10000); do printf '%s\r\n' "$work/tracks/track$i.mp3"; done >"$work/list.m3u"
 
 echo "== private X server and sound server"
-Xvfb :91 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=:91
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_x() { # a private X server on a free display; started again should one die
+  local fifo="$work/displayfd"
+  rm -f "$fifo"; mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  pids+=($!)
+  local num
+  read -r -t 20 num <"$fifo"
+  export DISPLAY=":$num"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+ensure_x() { xdpyinfo >/dev/null 2>&1 || start_x; }
+start_x
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 pulseaudio -D --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null
@@ -116,6 +124,7 @@ fresh_home() {
 # start NAME ARGS...: prints "<ms> <pid>"
 start() {
   local name=$1; shift
+  ensure_x
   fresh_home "$name"
   # shellcheck disable=SC2046
   "$out/maptime" -t 60 $(cmd "$name" "$@")
