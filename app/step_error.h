@@ -18,3 +18,16 @@ public:
 private:
     QString m_description;
 };
+
+// Runs one step of a handler; a failing step goes to report(description) and the handler goes on.
+template <typename Step, typename Report>
+bool runStep(Step &&step, Report &&report)
+{
+    try {
+        step();
+        return true;
+    } catch (const StepError &e) {
+        report(e.description());
+        return false;
+    }
+}

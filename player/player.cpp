@@ -20,19 +20,6 @@
 
 namespace {
 const QString kErrorPrefix = QStringLiteral("The following error occured:  ");
-
-// Runs one step of a handler; a failing step is reported by report() and the handler goes on.
-template <typename Step, typename Report>
-bool runStep(Step &&step, Report &&report)
-{
-    try {
-        step();
-        return true;
-    } catch (const StepError &e) {
-        report(e.description());
-        return false;
-    }
-}
 } // namespace
 
 Player::Player(frmMP3main *window)

@@ -200,16 +200,8 @@ void PlaylistPanel::MoveDraggedItem()
 template <typename Report>
 void PlaylistPanel::playTrack(const QString &path, Report &&report)
 {
-    try {
-        w->engine()->SetFileName(path);
-    } catch (const StepError &e) {
-        report(e.description());
-    }
-    try {
-        w->lblMP3display->setText(TitleFromPath(path));
-    } catch (const StepError &e) {
-        report(e.description());
-    }
+    runStep([&] { w->engine()->SetFileName(path); }, report);
+    runStep([&] { w->lblMP3display->setText(TitleFromPath(path)); }, report);
 }
 
 void PlaylistPanel::lstPlaylist_DblClick()
