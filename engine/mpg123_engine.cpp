@@ -27,8 +27,8 @@ Mpg123Engine::Mpg123Engine(QObject *parent, PlaybackWorker::Hooks hooks)
 
 Mpg123Engine::~Mpg123Engine()
 {
-    if (m_deviceCheck.valid())
-        m_deviceCheck.wait(); // it uses the worker
+    if (m_deviceCheck.joinable())
+        m_deviceCheck.join(); // it uses the worker
     m_worker.reset(); // joins the worker before the signals go
 }
 
@@ -70,14 +70,20 @@ void Mpg123Engine::SetMute(bool mute)
 
 void Mpg123Engine::startDeviceCheck()
 {
-    PlaybackWorker *worker = m_worker.get();
-    m_deviceCheck = std::async(std::launch::async, [worker] { return worker->canOpenOutput(); });
+    if (m_deviceCheck.joinable())
+        return;
+    std::promise<bool> answer;
+    m_deviceAnswer = answer.get_future();
+    m_deviceCheck = std::thread([worker = m_worker.get(), answer = std::move(answer)]() mutable {
+        worker->canOpenOutput([&answer](bool ok) { answer.set_value(ok); });
+    });
 }
 
 bool Mpg123Engine::IsSoundDeviceReady()
 {
-    if (m_deviceCheck.valid())
-        return m_deviceCheck.get();
+    // The answer of a check started early; the probe device may still be closing.
+    if (m_deviceAnswer.valid())
+        return m_deviceAnswer.get();
     return m_worker->canOpenOutput();
 }
 

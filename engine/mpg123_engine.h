@@ -5,6 +5,7 @@
 
 #include <future>
 #include <memory>
+#include <thread>
 
 // The engine the program plays with: libmpg123 decodes on a worker thread, SDL2 plays. Its state
 // lives on the UI thread. Changes made by a call here are announced as queued signals; results
@@ -55,5 +56,6 @@ private:
     double m_duration = 0;
     quint64 m_serial = 0;
     std::unique_ptr<PlaybackWorker> m_worker;
-    std::future<bool> m_deviceCheck;
+    std::thread m_deviceCheck;
+    std::future<bool> m_deviceAnswer;
 };

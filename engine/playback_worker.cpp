@@ -77,9 +77,14 @@ void PlaybackWorker::seek(std::uint64_t serial, double seconds)
     enqueue({Command::Seek, serial, {}, seconds}, false);
 }
 
-bool PlaybackWorker::canOpenOutput()
+bool PlaybackWorker::canOpenOutput(const std::function<void(bool)> &answered)
 {
-    return m_deviceOpen.load() || m_sdl.canOpenOutput();
+    if (m_deviceOpen.load()) {
+        if (answered)
+            answered(true);
+        return true;
+    }
+    return m_sdl.canOpenOutput(answered);
 }
 
 std::int64_t PlaybackWorker::playedFramesLocked() const

@@ -58,7 +58,7 @@ public:
     // Seconds of the open track that have been played.
     double position() const;
     bool deviceOpen() const { return m_deviceOpen.load(); }
-    bool canOpenOutput();
+    bool canOpenOutput(const std::function<void(bool)> &answered = {});
 
 private:
     enum class Phase { Idle, Playing, Paused, Ended };

@@ -48,11 +48,16 @@ bool SdlAudio::startLocked(std::string *error)
     return true;
 }
 
-bool SdlAudio::canOpenOutput()
+bool SdlAudio::canOpenOutput(const std::function<void(bool)> &answered)
 {
+    const auto answer = [&answered](bool ok) {
+        if (answered)
+            answered(ok);
+        return ok;
+    };
     std::lock_guard lock(sdlLock());
     if (!startLocked(nullptr))
-        return false;
+        return answer(false);
     // A short buffer keeps the probe quick: closing waits for one buffer at most.
     SDL_AudioSpec want{};
     want.freq = 48000;
@@ -63,7 +68,8 @@ bool SdlAudio::canOpenOutput()
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (dev == 0)
-        return false;
+        return answer(false);
+    answer(true);
     SDL_CloseAudioDevice(dev);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // SDL's audio subsystem for one owner: started on first use, shut down with the owner. Opening
@@ -23,8 +24,10 @@ public:
     SdlAudio &operator=(const SdlAudio &) = delete;
 
     bool start(std::string *error);
-    // Whether an output device can be opened now (opened and closed again, silent).
-    bool canOpenOutput();
+    // Whether an output device can be opened now (opened and closed again, silent). answered, when
+    // given, hears the result as soon as it is known: closing can stall for seconds on a sound
+    // server that has just lost another client.
+    bool canOpenOutput(const std::function<void(bool)> &answered = {});
     // Signed 16-bit output in exactly this format (SDL converts if the hardware differs), started
     // at once. Returns 0 and the reason on failure.
     std::uint32_t open(const Format &format, Callback callback, void *userdata, std::string *error);

@@ -639,6 +639,11 @@ private slots:
         QVERIFY(early.IsSoundDeviceReady());
         // An engine that goes before its check has finished waits for it.
         Mpg123Engine({}).startDeviceCheck();
+        // The probe tells its answer once, before it closes the device again.
+        SdlAudio sdl;
+        QList<bool> heard;
+        QVERIFY(sdl.canOpenOutput([&heard](bool ok) { heard.append(ok); }));
+        QCOMPARE(heard, QList<bool>{true});
     }
 
     void noSoundOutputIsReported()
@@ -651,6 +656,10 @@ private slots:
             engine.startDeviceCheck();
             QVERIFY(!engine.IsSoundDeviceReady());
             QVERIFY(!engine.IsSoundDeviceReady());
+            SdlAudio sdl;
+            QList<bool> heard;
+            QVERIFY(!sdl.canOpenOutput([&heard](bool ok) { heard.append(ok); }));
+            QCOMPARE(heard, QList<bool>{false});
             const QString file = fixture("mono_8k_cbr.mp3");
             engine.SetFileName(file);
             WAIT_FOR(log, "error");
