@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFont>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -19,7 +20,6 @@ int main(int argc, char *argv[])
     // The window's classic UI font has no metric-compatible stand-in of its own on Linux; name
     // one, which also spares fontconfig a search through every installed font at start-up.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png")));
 
     QtPlatform platform;
     std::unique_ptr<MediaEngine> engine = createDefaultEngine();
@@ -30,5 +30,7 @@ int main(int argc, char *argv[])
     if (!window.Load(commandLine))
         return 0; // another instance runs
     window.show();
+    // Decoding the icon scans the image plugins; the window need not wait for it.
+    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png"))); });
     return app.exec();
 }

@@ -5,10 +5,33 @@
 
 #include <QDir>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QStyledItemDelegate>
 
 namespace {
 constexpr int kIndent = 8; // pixels per level, as the classic list steps in
+
+// Drawn here: the style's folder icons come from the icon theme, whose lookup was the largest
+// single cost of showing the window.
+QIcon folderIcon(bool open)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(128, 96, 0), 1));
+    p.setBrush(QColor(230, 190, 60));
+    p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6.5, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
+                             QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+    if (open) {
+        p.setBrush(QColor(250, 220, 110));
+        p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5),
+                                 QPointF(1.5, 13.5)}));
+    }
+    return QIcon(pixmap);
+}
 
 // Open folders for the ancestors, closed ones for the subfolders, each level stepped in. Drawn
 // from the row alone, so a folder of thousands of subfolders costs no per-item data.
@@ -18,6 +41,8 @@ public:
     explicit FolderDelegate(DirList *list)
         : QStyledItemDelegate(list)
         , m_list(list)
+        , m_open(folderIcon(true))
+        , m_closed(folderIcon(false))
     {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -38,7 +63,7 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const bool open = index.row() < m_list->ancestorCount();
-        option->icon = m_list->style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon);
+        option->icon = open ? m_open : m_closed;
         option->features |= QStyleOptionViewItem::HasDecoration;
     }
 
@@ -46,6 +71,8 @@ private:
     int level(int row) const { return std::min(row, m_list->ancestorCount()); }
 
     DirList *m_list;
+    QIcon m_open;
+    QIcon m_closed;
 };
 } // namespace
 
