@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -14,7 +16,59 @@ std::mutex &sdlLock()
 
 void silence(void *, Uint8 *stream, int bytes)
 {
-    SDL_memset(stream, 0, static_cast<size_t>(bytes));
+    std::memset(stream, 0, static_cast<size_t>(bytes));
+}
+
+// SDL, and the sound server's client libraries it brings, are loaded by the audio thread when
+// sound is first needed: linked into the program they were loaded before main, some 10 ms of
+// start-up before the window could show.
+struct SdlApi
+{
+    decltype(&::SDL_SetHint) SDL_SetHint = nullptr;
+    decltype(&::SDL_InitSubSystem) SDL_InitSubSystem = nullptr;
+    decltype(&::SDL_QuitSubSystem) SDL_QuitSubSystem = nullptr;
+    decltype(&::SDL_GetError) SDL_GetError = nullptr;
+    decltype(&::SDL_OpenAudioDevice) SDL_OpenAudioDevice = nullptr;
+    decltype(&::SDL_PauseAudioDevice) SDL_PauseAudioDevice = nullptr;
+    decltype(&::SDL_CloseAudioDevice) SDL_CloseAudioDevice = nullptr;
+};
+
+template<typename F>
+bool resolve(void *library, const char *name, F *function, std::string *failure)
+{
+    *function = reinterpret_cast<F>(dlsym(library, name));
+    if (!*function && failure->empty())
+        *failure = std::string(name) + " is missing from " + VARNOLA_SDL_LIBRARY;
+    return *function != nullptr;
+}
+
+// Under sdlLock. Null, with the reason, when SDL cannot be loaded.
+const SdlApi *sdl(std::string *error)
+{
+    static SdlApi api;
+    static std::string failure;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        if (void *library = dlopen(VARNOLA_SDL_LIBRARY, RTLD_NOW | RTLD_LOCAL)) {
+            resolve(library, "SDL_SetHint", &api.SDL_SetHint, &failure);
+            resolve(library, "SDL_InitSubSystem", &api.SDL_InitSubSystem, &failure);
+            resolve(library, "SDL_QuitSubSystem", &api.SDL_QuitSubSystem, &failure);
+            resolve(library, "SDL_GetError", &api.SDL_GetError, &failure);
+            resolve(library, "SDL_OpenAudioDevice", &api.SDL_OpenAudioDevice, &failure);
+            resolve(library, "SDL_PauseAudioDevice", &api.SDL_PauseAudioDevice, &failure);
+            resolve(library, "SDL_CloseAudioDevice", &api.SDL_CloseAudioDevice, &failure);
+        } else {
+            const char *why = dlerror();
+            failure = why ? why : "cannot load " VARNOLA_SDL_LIBRARY;
+        }
+    }
+    if (!failure.empty()) {
+        if (error)
+            *error = failure;
+        return nullptr;
+    }
+    return &api;
 }
 
 } // namespace
@@ -23,7 +77,7 @@ SdlAudio::~SdlAudio()
 {
     std::lock_guard lock(sdlLock());
     if (m_started)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::start(std::string *error)
@@ -36,12 +90,15 @@ bool SdlAudio::startLocked(std::string *error)
 {
     if (m_started)
         return true;
+    const SdlApi *api = sdl(error);
+    if (!api)
+        return false;
     // Default priority: the environment still wins.
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Varnola");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    api->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Varnola");
+    api->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (api->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error)
-            *error = SDL_GetError();
+            *error = api->SDL_GetError();
         return false;
     }
     m_started = true;
@@ -66,11 +123,12 @@ bool SdlAudio::canOpenOutput(const std::function<void(bool)> &answered)
     want.samples = 512;
     want.callback = silence;
     SDL_AudioSpec have{};
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    const SdlApi *api = sdl(nullptr);
+    const SDL_AudioDeviceID dev = api->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (dev == 0)
         return answer(false);
     answer(true);
-    SDL_CloseAudioDevice(dev);
+    api->SDL_CloseAudioDevice(dev);
     return true;
 }
 
@@ -86,13 +144,14 @@ std::uint32_t SdlAudio::open(const Format &format, Callback callback, void *user
     want.samples = static_cast<Uint16>(format.bufferFrames);
     want.callback = callback;
     want.userdata = userdata;
-    const SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    const SdlApi *api = sdl(nullptr);
+    const SDL_AudioDeviceID dev = api->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (dev == 0) {
         if (error)
-            *error = SDL_GetError();
+            *error = api->SDL_GetError();
         return 0;
     }
-    SDL_PauseAudioDevice(dev, 0);
+    api->SDL_PauseAudioDevice(dev, 0);
     return dev;
 }
 
@@ -101,7 +160,7 @@ void SdlAudio::close(std::uint32_t device)
     if (device == 0)
         return;
     std::lock_guard lock(sdlLock());
-    SDL_CloseAudioDevice(device);
+    sdl(nullptr)->SDL_CloseAudioDevice(device);
 }
 
 int SdlAudio::bufferFramesFor(int rate)
