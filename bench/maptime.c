@@ -1,7 +1,9 @@
 /* Starts a program and prints the milliseconds from the fork to the first top-level window it maps
  * (a MapNotify on the root window that is not override-redirect), then the child's pid.
  * Usage: maptime [-t TIMEOUT_SECONDS] PROGRAM [ARG...]
- * The program keeps running; maptime exits after printing "<ms> <pid>", or "timeout <pid>". */
+ * The program keeps running; maptime exits after printing "<ms> <pid> <fork>", or
+ * "timeout <pid> <fork>", where <fork> is the wall-clock time of the fork in Unix milliseconds, for
+ * callers that time what follows against it. */
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <stdio.h>
@@ -38,6 +40,8 @@ int main(int argc, char **argv)
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, False);
 
+    struct timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
     double start = now_ms();
     pid_t pid = fork();
     if (pid < 0) {
@@ -56,13 +60,13 @@ int main(int argc, char **argv)
             XEvent ev;
             XNextEvent(dpy, &ev);
             if (ev.type == MapNotify && !ev.xmap.override_redirect) {
-                printf("%.1f %d\n", now_ms() - start, (int)pid);
+                printf("%.1f %d %.1f\n", now_ms() - start, (int)pid, wall.tv_sec * 1000.0 + wall.tv_nsec / 1e6);
                 return 0;
             }
         }
         double left = timeout_s * 1000 - (now_ms() - start);
         if (left <= 0) {
-            printf("timeout %d\n", (int)pid);
+            printf("timeout %d %.1f\n", (int)pid, wall.tv_sec * 1000.0 + wall.tv_nsec / 1e6);
             return 3;
         }
         struct pollfd p = {fd, POLLIN, 0};

@@ -121,7 +121,7 @@ fresh_home() {
   rm -rf "$HOME"; mkdir -p "$HOME"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 }
-# start NAME ARGS...: prints "<ms> <pid>"
+# start NAME ARGS...: prints "<ms> <pid> <fork time, Unix ms>"
 start() {
   local name=$1; shift
   ensure_x
@@ -137,11 +137,11 @@ record() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$results"; }
 for round in $(seq "$rounds"); do
   echo "== round $round of $rounds"
   # The floor: start and memory of a window that does nothing.
-  read -r ms pid < <(start bare)
+  read -r ms pid _ < <(start bare)
   record bare start_ms "$ms"; sleep 10; record bare rss_kb "$(rss_kb "$pid")"; stop_tree "$pid"
   for p in "${players[@]}"; do
     # Playing the ten-minute track.
-    read -r ms pid < <(start "$p" "$out/ten-minutes.mp3")
+    read -r ms pid _ < <(start "$p" "$out/ten-minutes.mp3")
     record "$p" start_ms "$ms"
     sleep 10
     record "$p" rss_kb "$(rss_kb "$pid")"
@@ -149,25 +149,29 @@ for round in $(seq "$rounds"); do
     record "$p" play_cpu_pct "$(awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) * 100 / hz / 20 }')"
     stop_tree "$pid"
     # Idle: started with nothing to play.
-    read -r ms pid < <(start "$p")
+    read -r ms pid _ < <(start "$p")
     sleep 5
     a=$(cpu_ticks "$pid"); sleep 20; b=$(cpu_ticks "$pid")
     record "$p" idle_cpu_pct "$(awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) * 100 / hz / 20 }')"
     stop_tree "$pid"
-    # The 10,000-line playlist: until the window is up and the CPU has settled: at most 10 % of
-    # one core over the last half second (the first track plays meanwhile, which costs a little).
-    t0=$(date +%s%N)
-    read -r ms pid < <(start "$p" "$work/list.m3u")
-    last=$(cpu_ticks "$pid"); recent=(); settled=""
+    # The 10,000-line playlist: until the window is up and the CPU has settled, at most 10 % of
+    # one core over half a second (the first track plays meanwhile, which costs a little). Each
+    # sample keeps its own time, so the cost of sampling does not count as the player's.
+    read -r ms pid forked < <(start "$p" "$work/list.m3u")
+    stamps=(); ticks=(); settled=""
     while :; do
-      sleep 0.1
-      now=$(cpu_ticks "$pid")
-      recent+=($((now - last))); last=$now
-      ((${#recent[@]} > 5)) && recent=("${recent[@]:1}")
-      elapsed=$((($(date +%s%N) - t0) / 1000000))
-      sum=0; for d in "${recent[@]}"; do sum=$((sum + d)); done
-      if ((${#recent[@]} == 5 && sum * 20 <= hz)); then settled=$((elapsed - 500)); break; fi
-      ((elapsed > 30000)) && { settled=30000; break; }
+      ticks+=("$(cpu_ticks "$pid")"); stamps+=("${EPOCHREALTIME/./}")
+      n=${#ticks[@]}
+      # The latest sample at least half a second after an earlier one, and what was used between.
+      for ((i = n - 2; i >= 0; i--)); do
+        ((stamps[n - 1] - stamps[i] >= 500000)) && break
+      done
+      if ((i >= 0 && (ticks[n - 1] - ticks[i]) * 10 * 1000000 <= hz * (stamps[n - 1] - stamps[i]))); then
+        settled=$(awk -v a="${stamps[i]}" -v f="$forked" 'BEGIN { printf "%d", a / 1000 - f }')
+        break
+      fi
+      ((stamps[n - 1] / 1000 - ${forked%.*} > 30000)) && { settled=30000; break; }
+      sleep 0.05
     done
     [[ "$ms" == timeout ]] && ms=30000
     record "$p" playlist_ms "$(( settled > ${ms%.*} ? settled : ${ms%.*} ))"
