@@ -114,6 +114,7 @@ cmd() { # player, then its arguments
     qmmp) echo qmmp "$@" ;;
     mpv) echo mpv --no-terminal --force-window=yes --idle=yes "$@" ;;
     bare) echo "$out/bare_qt" ;;
+    bare_text) echo "$out/bare_qt" --text ;;
   esac
 }
 fresh_home() {
@@ -136,9 +137,11 @@ record() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$results"; }
 
 for round in $(seq "$rounds"); do
   echo "== round $round of $rounds"
-  # The floor: start and memory of a window that does nothing.
-  read -r ms pid _ < <(start bare)
-  record bare start_ms "$ms"; sleep 10; record bare rss_kb "$(rss_kb "$pid")"; stop_tree "$pid"
+  # The floor: start and memory of a window that does nothing, and of one that shows a line of text.
+  for b in bare bare_text; do
+    read -r ms pid _ < <(start "$b")
+    record "$b" start_ms "$ms"; sleep 10; record "$b" rss_kb "$(rss_kb "$pid")"; stop_tree "$pid"
+  done
   for p in "${players[@]}"; do
     # Playing the ten-minute track.
     read -r ms pid _ < <(start "$p" "$out/ten-minutes.mp3")

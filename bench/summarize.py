@@ -45,12 +45,15 @@ print("# Varnola against other players\n")
 print(f"Made by `bench/players.sh {rounds}` on {datetime.date.today()}, {platform.machine()}, "
       f"{cpu}, {subprocess.run(['nproc'], capture_output=True, text=True).stdout.strip()} cores; "
       f"medians of {rounds} interleaved rounds, in a private Xvfb with a private PulseAudio null sink.\n")
-print("| figure | Varnola | bare Qt window | Audacious | qmmp | mpv | Varnola / best other |")
-print("|---|---|---|---|---|---|---|")
+print("| figure | Varnola | bare Qt window | bare Qt window with a line of text | Audacious | qmmp | mpv "
+      "| Varnola / best other | Varnola / bare Qt window |")
+print("|---|---|---|---|---|---|---|---|---|")
 for f, label in figures:
     row = [med(p, f) for p in players]
-    bare = med("bare", f)
+    bare, bare_text = med("bare", f), med("bare_text", f)
     others = [v for v in row[1:] if v is not None]
     best = min(others) if others else None
     ratio = "–" if (row[0] is None or not best) else f"{row[0] / best:.2f}"
-    print(f"| {label} | {fmt(row[0])} | {fmt(bare)} | " + " | ".join(fmt(v) for v in row[1:]) + f" | {ratio} |")
+    to_bare = "–" if (row[0] is None or not bare) else f"{row[0] / bare:.2f}"
+    print(f"| {label} | {fmt(row[0])} | {fmt(bare)} | {fmt(bare_text)} | "
+          + " | ".join(fmt(v) for v in row[1:]) + f" | {ratio} | {to_bare} |")

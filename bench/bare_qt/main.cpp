@@ -1,5 +1,7 @@
-// The floor: a Qt Widgets window that does nothing.
+// The floor: a Qt Widgets window that does nothing. With --text it also shows one line of text,
+// which is what loading fonts costs any window that has words on it.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 int main(int argc, char *argv[])
@@ -8,6 +10,8 @@ int main(int argc, char *argv[])
     QWidget w;
     w.setWindowTitle(QStringLiteral("bare"));
     w.resize(472, 175);
+    if (app.arguments().contains(QStringLiteral("--text")))
+        new QLabel(QStringLiteral("Varnola"), &w);
     w.show();
     return app.exec();
 }
