@@ -123,9 +123,9 @@ fresh_home() {
   export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 }
 # start NAME ARGS...: prints "<ms> <pid> <fork time, Unix ms>"
+# Called in a subshell: the caller runs ensure_x first, so that a restarted X server is known here.
 start() {
   local name=$1; shift
-  ensure_x
   fresh_home "$name"
   # shellcheck disable=SC2046
   "$out/maptime" -t 60 $(cmd "$name" "$@")
@@ -139,12 +139,12 @@ for round in $(seq "$rounds"); do
   echo "== round $round of $rounds"
   # The floor: start and memory of a window that does nothing, and of one that shows a line of text.
   for b in bare bare_text; do
-    read -r ms pid _ < <(start "$b")
+    ensure_x; read -r ms pid _ < <(start "$b")
     record "$b" start_ms "$ms"; sleep 10; record "$b" rss_kb "$(rss_kb "$pid")"; stop_tree "$pid"
   done
   for p in "${players[@]}"; do
     # Playing the ten-minute track.
-    read -r ms pid _ < <(start "$p" "$out/ten-minutes.mp3")
+    ensure_x; read -r ms pid _ < <(start "$p" "$out/ten-minutes.mp3")
     record "$p" start_ms "$ms"
     sleep 10
     record "$p" rss_kb "$(rss_kb "$pid")"
@@ -152,7 +152,7 @@ for round in $(seq "$rounds"); do
     record "$p" play_cpu_pct "$(awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) * 100 / hz / 20 }')"
     stop_tree "$pid"
     # Idle: started with nothing to play.
-    read -r ms pid _ < <(start "$p")
+    ensure_x; read -r ms pid _ < <(start "$p")
     sleep 5
     a=$(cpu_ticks "$pid"); sleep 20; b=$(cpu_ticks "$pid")
     record "$p" idle_cpu_pct "$(awk -v a="$a" -v b="$b" -v hz="$hz" 'BEGIN { printf "%.3f", (b - a) * 100 / hz / 20 }')"
@@ -160,7 +160,7 @@ for round in $(seq "$rounds"); do
     # The 10,000-line playlist: until the window is up and the CPU has settled, at most 10 % of
     # one core over half a second (the first track plays meanwhile, which costs a little). Each
     # sample keeps its own time, so the cost of sampling does not count as the player's.
-    read -r ms pid forked < <(start "$p" "$work/list.m3u")
+    ensure_x; read -r ms pid forked < <(start "$p" "$work/list.m3u")
     stamps=(); ticks=(); settled=""
     while :; do
       ticks+=("$(cpu_ticks "$pid")"); stamps+=("${EPOCHREALTIME/./}")
