@@ -34,12 +34,11 @@ struct SdlApi
 };
 
 template<typename F>
-bool resolve(void *library, const char *name, F *function, std::string *failure)
+void resolve(void *library, const char *name, F *function, std::string *failure)
 {
     *function = reinterpret_cast<F>(dlsym(library, name));
     if (!*function && failure->empty())
         *failure = std::string(name) + " is missing from " + VARNOLA_SDL_LIBRARY;
-    return *function != nullptr;
 }
 
 // Under sdlLock. Null, with the reason, when SDL cannot be loaded.
