@@ -21,7 +21,7 @@ lame --quiet -b 192 "$tmp/track.wav" "$tmp/track.mp3"
 rm "$tmp/track.wav"
 
 mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/displayfd" >/dev/null 2>&1 &
 pids+=($!)
 read -r -t 20 num <"$tmp/displayfd"
 export DISPLAY=":$num" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"

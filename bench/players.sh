@@ -55,7 +55,7 @@ echo "== private X server and sound server"
 start_x() { # a private X server on a free display; started again should one die
   local fifo="$work/displayfd"
   rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   pids+=($!)
   local num
   read -r -t 20 num <"$fifo"

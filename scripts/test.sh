@@ -25,11 +25,11 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLA_FUZZ=ON -DV
   -DVARNOLA_WERROR=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
 cmake --build build-fuzz -j"$jobs" --target engine_fuzz
 fuzz_corpus=$(mktemp -d)
+trap 'rm -rf "$fuzz_corpus"' EXIT
 if ! build-fuzz/fuzz/engine_fuzz -max_total_time=10 -print_final_stats=1 "$fuzz_corpus" tests/fixtures/audio \
     >build-fuzz/engine_fuzz.log 2>&1; then
   tail -60 build-fuzz/engine_fuzz.log
   exit 1
 fi
 grep -E '^stat::number_of_executed_units' build-fuzz/engine_fuzz.log
-rm -rf "$fuzz_corpus"
 # --- end engine fuzzer

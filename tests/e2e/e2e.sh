@@ -91,6 +91,7 @@ case_pulseaudio() {
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
   pulseaudio -D --exit-idle-time=-1 -n --load=module-null-sink \
     --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
+  E2E_PULSE=started
   e2e_wait 20 "the sound server" pactl info
   parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/rec.pcm" &
   E2E_PIDS+=($!)
@@ -99,7 +100,6 @@ case_pulseaudio() {
   # The tone lasts 1.5 s; allow for the server's latency.
   e2e_wait 20 "the track in the recording" \
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
-  pulseaudio --kill 2>/dev/null || true
 }
 
 e2e_start_x

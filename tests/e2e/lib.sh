@@ -7,6 +7,7 @@ E2E_OUT=${E2E_OUT:-$PWD/e2e-artifacts}
 mkdir -p "$E2E_OUT"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/varnola-e2e.XXXXXX")
 E2E_PIDS=()
+E2E_PULSE=""   # set when a test started a private sound server; ended on every path
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -16,6 +17,7 @@ e2e_cleanup() {
     import -window root "$E2E_OUT/$E2E_NAME-failure.png" 2>/dev/null &&
       e2e_log "screenshot: $E2E_OUT/$E2E_NAME-failure.png"
   fi
+  if [[ -n "$E2E_PULSE" ]]; then pulseaudio --kill 2>/dev/null || true; fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$E2E_TMP"
@@ -23,11 +25,13 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# A private X server on a free display, and a private home and XDG folders.
+# A private X server on a free display, and a private home and XDG folders. -noreset: without it
+# the server resets whenever its last client leaves (each xdotool poll), and drops a client that is
+# still connecting.
 e2e_start_x() {
   local fifo="$E2E_TMP/displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   E2E_PIDS+=($!)
   local num
   read -r -t 20 num <"$fifo" || { e2e_log "Xvfb did not start"; return 1; }
@@ -49,6 +53,7 @@ e2e_wait() {
   until "$@" >/dev/null 2>&1; do
     if ((SECONDS >= deadline)); then
       e2e_log "timed out after ${seconds}s waiting for: $what"
+      e2e_player_log
       return 1
     fi
     sleep 0.1
@@ -71,8 +76,15 @@ e2e_start_player() {
 e2e_running() { kill -0 "$1" 2>/dev/null; }
 e2e_not_running() { ! kill -0 "$1" 2>/dev/null; }
 
+e2e_player_log() {
+  if [[ -s "$E2E_TMP/player.log" ]]; then
+    sed 's/^/  player: /' "$E2E_TMP/player.log" >&2
+  fi
+  return 0
+}
+
 e2e_fail() {
   e2e_log "FAILED: $*"
-  [[ -f "$E2E_TMP/player.log" ]] && sed 's/^/  player: /' "$E2E_TMP/player.log" >&2
+  e2e_player_log
   exit 1
 }
