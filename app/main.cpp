@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "core/names.h"
 #include "engine/engine_factory.h"
 #include "engine/media_engine.h"
 #include "platform/command_line.h"
@@ -13,8 +14,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Varnola"));
-    QCoreApplication::setApplicationName(QStringLiteral("Varnola"));
+    QCoreApplication::setOrganizationName(kProgramName);
+    QCoreApplication::setApplicationName(kProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNOLA_VERSION_STRING));
 
     // The window's classic UI font has no metric-compatible stand-in of its own on Linux; name

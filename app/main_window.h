@@ -1,38 +1,25 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "app/main_controls.h"
+#include "app/window_context.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <array>
-
-class QAction;
-class QFrame;
-class QLabel;
-class QListView;
-class QMenu;
-class QPushButton;
-class QScrollBar;
-class QTimer;
-class QToolButton;
+#include <optional>
 
 class Browser;
-class DirList;
-class DriveList;
-class FileList;
 class HelpAbout;
 class MediaEngine;
 class Player;
 class PlaylistFiles;
-class PlaylistModel;
 class PlaylistPanel;
 class TitleDisplay;
-class TransportPanel;
 
 // The main window: creates every control at its place, the two popup menus and the timers, and
-// the components that handle them. It holds only the values the components share.
-class frmMP3main : public QWidget
+// the components that handle them. It is the components' context: it holds the values they share
+// and passes each routine one of them calls to the component that owns it.
+class frmMP3main : public QWidget, public WindowContext
 {
     Q_OBJECT
 public:
@@ -42,23 +29,8 @@ public:
     // The start-up sequence. False when another instance runs: the caller ends without showing.
     bool Load(const QString &commandLine);
 
-    // Routines other components call.
-    void AddToPlaylist();
-    void PlayBrowserSelection();
-    void ClearPlaylist();
-    void UpdatePlaylistMenus();
-    void ShowPlaylistPanel();
-    void LoadPlaylistFromPath();
-    void ShowHelp();
-    void ShowAbout();
-    bool playlistPanelOpen() const;
-
-    // Normal cursor, then "The following error occured:  " + description (critical, Varnola).
-    void StandardErrorReport(const QString &description);
-    void setBusy(bool busy);
-
-    MediaEngine *engine() const { return m_engine; }
-    const Platform &platform() const { return m_platform; }
+    // For tests; the components are given these at construction.
+    const MainControls &controls() const { return m_ui; }
     Player *player() const { return m_player; }
     PlaylistPanel *playlistPanel() const { return m_playlistPanel; }
     PlaylistFiles *playlistFiles() const { return m_playlistFiles; }
@@ -66,63 +38,26 @@ public:
     TitleDisplay *titleDisplay() const { return m_titleDisplay; }
     HelpAbout *helpAbout() const { return m_helpAbout; }
 
-    // Controls, by their names.
-    QFrame *Frame1 = nullptr;
-    TransportPanel *MPlayer = nullptr;
-    QScrollBar *hsVol = nullptr;
-    DriveList *Drive1 = nullptr;
-    DirList *Dir1 = nullptr;
-    QLabel *lblMP3display = nullptr;
-    FileList *File1 = nullptr;
-    QPushButton *cmdHelp = nullptr;
-    QPushButton *cmdPlaylist = nullptr;
-    std::array<QToolButton *, 2> cmdSort{};
-    QListView *lstPlaylist = nullptr;
-    PlaylistModel *playlist = nullptr; // the items lstPlaylist shows
-    QTimer *Timer1 = nullptr;
-    QTimer *tmrMotion = nullptr;
-    QTimer *Timer2 = nullptr;
-
-    // Popup menus. Twin items of the two menus are one shared action.
-    QMenu *mnuFileOptions = nullptr;
-    QMenu *mnuPlaylist = nullptr;
-    QAction *mnuPlay = nullptr;
-    QAction *mnuRefresh = nullptr;
-    QAction *mnuAdd = nullptr;
-    QAction *mnuClear = nullptr; // also mnuClear2
-    QAction *mnuClear2 = nullptr;
-    QAction *mnuMotion = nullptr; // also mnuMotion2
-    QAction *mnuMotion2 = nullptr;
-    QAction *mnuOpen = nullptr; // also mnuOpenFromPlaylist
-    QAction *mnuOpenFromPlaylist = nullptr;
-    QAction *mnuSave = nullptr; // also mnuSaveFromPlaylist
-    QAction *mnuSaveFromPlaylist = nullptr;
-    QAction *mnuHelp = nullptr; // also mnuHelpFromPlaylist
-    QAction *mnuHelpFromPlaylist = nullptr;
-    QAction *mnuAbout = nullptr; // also mnuAboutfromPlaylist
-    QAction *mnuAboutfromPlaylist = nullptr;
-    QAction *mnuPlayfromPlaylist = nullptr;
-    QAction *mnuDelete = nullptr;
-    QAction *mnuMoveTop = nullptr;
-    QAction *mnuMoveBottom = nullptr;
-
-    // Values the components share.
-    QString pendingPath;
-    QString motionSetting;
-
-    // Height of the window's client area in twips (the panel slide reads and sets it).
-    int heightTwips() const;
-    void setHeightTwips(int twips);
+    int heightTwips() const override;
+    void setHeightTwips(int twips) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void createControls();
-    void createMenus();
+    // The routines the components call on each other, each passed to the component that owns it.
+    QWidget *dialogParent() override { return this; }
+    void AddToPlaylist() override;
+    void LoadPlaylistFromPath() override;
+    void ShowPlaylistPanel() override;
+    void UpdatePlaylistMenus() override;
+    bool playlistPanelOpen() const override;
+    void ShowHelp() override;
+    void ShowTrackTitle(const QString &path) override;
+    void setTitlePointSize(int size) override;
 
-    MediaEngine *m_engine;
-    Platform m_platform;
+    MainControls m_ui;
+    std::optional<int> m_heightTwips; // the height set last, exact while the window keeps it
     Player *m_player = nullptr;
     PlaylistPanel *m_playlistPanel = nullptr;
     PlaylistFiles *m_playlistFiles = nullptr;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "playlist/playlist_model.h"
 #include "playlist_files/m3u.h"
+#include "playlist_files/playlist_files.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 
@@ -99,14 +100,14 @@ void BM_LoadIntoWindow(benchmark::State &state)
         auto w = std::make_unique<frmMP3main>(&engine, fake.platform());
         w->show();
         QCoreApplication::processEvents();
-        w->pendingPath = path;
+        w->setPendingPath(path);
         state.ResumeTiming();
 
-        w->LoadPlaylistFromPath();
+        w->playlistFiles()->LoadPlaylistFromPath();
         QCoreApplication::processEvents(); // the list view lays out and paints the new rows
 
         state.PauseTiming();
-        if (w->playlist->count() != state.range(0) || engine.opened.size() != 1)
+        if (w->controls().playlist->count() != state.range(0) || engine.opened.size() != 1)
             state.SkipWithError("the playlist did not load");
         w.reset();
         state.ResumeTiming();

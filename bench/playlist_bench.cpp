@@ -4,6 +4,7 @@
 // length, not faster: from 10,000 to 100,000 tracks the times should grow about tenfold.
 #include "app/main_window.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playlist_panel.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 
@@ -37,14 +38,14 @@ public:
         }
         m_window = std::make_unique<frmMP3main>(&m_engine, m_fake.platform());
         m_window->show();
-        m_window->ShowPlaylistPanel();
+        m_window->playlistPanel()->ShowPlaylistPanel();
         settle();
     }
-    PlaylistModel &model() { return m_window ? *m_window->playlist : *m_bare; }
+    PlaylistModel &model() { return m_window ? *m_window->controls().playlist : *m_bare; }
     void clear()
     {
         if (m_window)
-            m_window->ClearPlaylist();
+            m_window->playlistPanel()->ClearPlaylist();
         else
             m_bare->clear();
     }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "app/main_controls.h"
+
 #include <QObject>
 #include <QPoint>
 
-class frmMP3main;
+class WindowContext;
 
 // The drive, folder and file lists working together, and the file-options popup.
 class Browser : public QObject
 {
     Q_OBJECT
 public:
-    explicit Browser(frmMP3main *window);
+    Browser(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
 
     void Drive1_Change();
     void Dir1_Change();
@@ -29,5 +31,6 @@ protected:
 private:
     void showReason(const QString &reason);
 
-    frmMP3main *w;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
 };

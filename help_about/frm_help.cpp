@@ -1,5 +1,6 @@
 #include "help_about/frm_help.h"
 
+#include "core/names.h"
 #include "platform/popup_menus.h"
 #include "platform/twips.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int kWidth = 4680;
 constexpr int kDesignedHeight = 30;
 constexpr int kLoadOffset = 1300;
-const QString kProduct = QStringLiteral("Varnola");
 
 QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QColor &text)
 {
@@ -113,8 +113,8 @@ void frmHelp::Form_Load()
         const int top = s.y() + (s.height() - height()) / 2 - twips::toPixels(kLoadOffset);
         move(s.x() + (s.width() - width()) / 2, qMax(s.y(), top));
     }
-    setWindowTitle(kProduct + QStringLiteral(" Help"));
-    lblAppName->setText(kProduct);
+    setWindowTitle(kProgramName + QStringLiteral(" Help"));
+    lblAppName->setText(kProgramName);
     lblInfo->setText(QStringLiteral("Basic Information "));
     lblHelp->setText(helpText());
     fitHelpText();

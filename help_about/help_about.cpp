@@ -1,6 +1,6 @@
 #include "help_about/help_about.h"
 
-#include "app/main_window.h"
+#include "app/window_context.h"
 #include "help_about/frm_about.h"
 #include "help_about/frm_help.h"
 #include "platform/modal_runner.h"
@@ -8,17 +8,19 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <memory>
 
-HelpAbout::HelpAbout(frmMP3main *window)
-    : QObject(window)
-    , w(window)
+HelpAbout::HelpAbout(WindowContext &context, const MainControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_ui(controls)
 {
-    connect(w->cmdHelp, &QPushButton::clicked, this, &HelpAbout::cmdHelp_Click);
-    connect(w->mnuHelp, &QAction::triggered, this, &HelpAbout::mnuHelp_Click);
-    connect(w->Timer2, &QTimer::timeout, this, &HelpAbout::Timer2_Timer);
-    connect(w->mnuAbout, &QAction::triggered, this, &HelpAbout::mnuAbout_Click);
+    connect(m_ui.cmdHelp, &QPushButton::clicked, this, &HelpAbout::cmdHelp_Click);
+    connect(m_ui.mnuHelp, &QAction::triggered, this, &HelpAbout::mnuHelp_Click);
+    connect(m_ui.Timer2, &QTimer::timeout, this, &HelpAbout::Timer2_Timer);
+    connect(m_ui.mnuAbout, &QAction::triggered, this, &HelpAbout::mnuAbout_Click);
 }
 
 void HelpAbout::ShowHelp()
@@ -28,34 +30,36 @@ void HelpAbout::ShowHelp()
     if (m_help)
         return;
     // Built afresh for each opening and gone when it closes.
-    const auto help = std::make_unique<frmHelp>(w->platform(), w);
+    const auto help = std::make_unique<frmHelp>(m_ctx.platform(), m_ctx.dialogParent());
     m_help = help.get();
-    w->platform().modal->runModal(help.get());
+    m_ctx.platform().modal->runModal(help.get());
 }
 
 void HelpAbout::ShowAbout()
 {
-    const auto about = std::make_unique<frmAbout>(w->platform(), w->windowTitle(), w);
-    w->platform().modal->runModal(about.get());
+    // The about box is captioned after the window it opens over.
+    QWidget *window = m_ctx.dialogParent();
+    const auto about = std::make_unique<frmAbout>(m_ctx.platform(), window->windowTitle(), window);
+    m_ctx.platform().modal->runModal(about.get());
 }
 
 void HelpAbout::cmdHelp_Click()
 {
-    w->cmdHelp->setEnabled(false);
+    m_ui.cmdHelp->setEnabled(false);
     ShowHelp();
-    w->cmdHelp->setEnabled(true);
+    m_ui.cmdHelp->setEnabled(true);
 }
 
 void HelpAbout::mnuHelp_Click()
 {
     // Opening from the tick lets the popup menu go away first.
-    if (!w->Timer2->isActive())
-        w->Timer2->start();
+    if (!m_ui.Timer2->isActive())
+        m_ui.Timer2->start();
 }
 
 void HelpAbout::Timer2_Timer()
 {
-    w->Timer2->stop();
+    m_ui.Timer2->stop();
     ShowHelp();
 }
 

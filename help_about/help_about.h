@@ -1,17 +1,19 @@
 #pragma once
 
+#include "app/main_controls.h"
+
 #include <QObject>
 #include <QPointer>
 
+class WindowContext;
 class frmHelp;
-class frmMP3main;
 
 // Opens the help window and the about box.
 class HelpAbout : public QObject
 {
     Q_OBJECT
 public:
-    explicit HelpAbout(frmMP3main *window);
+    HelpAbout(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
 
     void ShowHelp();
     void ShowAbout();
@@ -25,7 +27,8 @@ public:
     void mnuAbout_Click();
 
 private:
-    frmMP3main *w;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
     QPointer<frmHelp> m_help;
     int m_helpOpenings = 0;
 };

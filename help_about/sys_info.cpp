@@ -1,5 +1,6 @@
 #include "help_about/sys_info.h"
 
+#include "core/names.h"
 #include "platform/message_boxes.h"
 #include "platform/platform.h"
 #include "platform/program_starter.h"
@@ -37,7 +38,7 @@ QString asCommandLine(const QString &path)
 void reportUnavailable(const Platform &platform)
 {
     platform.messages->show(QStringLiteral("System Information Is Unavailable At This Time"),
-                            MessageBoxes::Icon::None, QStringLiteral("Tarvessa"));
+                            MessageBoxes::Icon::None, kApplicationTitle);
 }
 } // namespace
 

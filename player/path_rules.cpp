@@ -1,6 +1,6 @@
 #include "player/path_rules.h"
 
-#include "app/step_error.h"
+#include "core/step_error.h"
 
 PathStyle nativePathStyle()
 {

@@ -1,48 +1,46 @@
 #include "player/player.h"
 
-#include "app/main_window.h"
-#include "app/step_error.h"
+#include "app/window_context.h"
 #include "browser/dir_list.h"
 #include "browser/file_list.h"
+#include "core/names.h"
+#include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/key_codes.h"
 #include "platform/message_boxes.h"
+#include "player/advance.h"
 #include "player/path_rules.h"
 #include "playlist/playlist_model.h"
-#include "title_display/title_display.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 
-namespace {
-const QString kErrorPrefix = QStringLiteral("The following error occured:  ");
-} // namespace
-
-Player::Player(frmMP3main *window)
-    : QObject(window)
-    , w(window)
+Player::Player(WindowContext &context, const MainControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_ui(controls)
 {
-    MediaEngine *engine = w->engine();
+    MediaEngine *engine = m_ctx.engine();
     connect(engine, &MediaEngine::EndOfStream, this, &Player::MPlayer_EndOfStream);
     connect(engine, &MediaEngine::NewStream, this, &Player::MPlayer_NewStream);
     connect(engine, &MediaEngine::PlayStateChange, this, &Player::MPlayer_PlayStateChange);
     connect(engine, &MediaEngine::EngineError, this, &Player::MPlayer_Error);
     connect(engine, &MediaEngine::EngineKeyDown, this, &Player::MPlayer_KeyDown);
-    connect(w->Timer1, &QTimer::timeout, this, &Player::Timer1_Timer);
+    connect(m_ui.Timer1, &QTimer::timeout, this, &Player::Timer1_Timer);
     // valueChanged covers both a finished move and every step of a drag.
-    connect(w->hsVol, &QScrollBar::valueChanged, this, &Player::hsVol_Change);
-    connect(w->mnuPlay, &QAction::triggered, this, &Player::mnuPlay_Click);
-    connect(w->File1, &QListWidget::itemDoubleClicked, this, &Player::File1_DblClick);
-    w->File1->installEventFilter(this);
+    connect(m_ui.hsVol, &QScrollBar::valueChanged, this, &Player::hsVol_Change);
+    connect(m_ui.mnuPlay, &QAction::triggered, this, &Player::mnuPlay_Click);
+    connect(m_ui.mnuAdd, &QAction::triggered, this, &Player::AddToPlaylist);
+    connect(m_ui.File1, &QListWidget::itemDoubleClicked, this, &Player::File1_DblClick);
+    m_ui.File1->installEventFilter(this);
 }
 
 bool Player::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w->File1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui.File1 && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const int code = keys::codeOf(key->key());
         if (code == keys::Enter || code == keys::F1) {
@@ -57,83 +55,83 @@ void Player::AddToPlaylist()
 {
     // This routine's failures carry no icon and the application's own title.
     auto report = [this](const QString &description) {
-        w->setBusy(false);
-        w->platform().messages->show(kErrorPrefix + description, MessageBoxes::Icon::None,
-                                     QStringLiteral("Tarvessa"));
+        m_ctx.setBusy(false);
+        m_ctx.platform().messages->show(kErrorPrefix + description, MessageBoxes::Icon::None,
+                                        kApplicationTitle);
     };
-    PlaylistModel *list = w->playlist;
-    w->setBusy(true);
-    if (PendingPathIsMp3(w->pendingPath)) {
-        const QString path = w->pendingPath;
+    PlaylistModel *list = m_ui.playlist;
+    m_ctx.setBusy(true);
+    if (PendingPathIsMp3(m_ctx.pendingPath())) {
+        const QString path = m_ctx.pendingPath();
         list->append(path);
         if (list->count() == 1) {
             runStep([&] { list->setCurrentIndex(0); }, report);
-            runStep([&] { w->engine()->SetFileName(path); }, report);
-            runStep([&] { w->lblMP3display->setText(TitleFromPath(path)); }, report);
+            runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
+            runStep([&] { m_ctx.ShowTrackTitle(path); }, report);
         }
-        w->pendingPath.clear();
-        w->setBusy(false);
-        w->mnuSave->setEnabled(true);
+        m_ctx.setPendingPath(QString());
+        m_ctx.setBusy(false);
+        m_ui.mnuSave->setEnabled(true);
         return;
     }
 
-    FileList *files = w->File1;
+    FileList *files = m_ui.File1;
     const int n = files->ListCount();
-    const QString folder = w->Dir1->Path();
+    const QString folder = m_ui.Dir1->Path();
     for (int i = 0; i < n; ++i) {
         if (!files->Selected(i))
             continue;
-        if (!w->pendingPath.isEmpty()) {
-            w->setBusy(false);
-            w->platform().messages->show(
+        if (!m_ctx.pendingPath().isEmpty()) {
+            m_ctx.setBusy(false);
+            m_ctx.platform().messages->show(
                 QStringLiteral("Cannot play back the file.  The format is not supported. (Error=80040265)"),
-                MessageBoxes::Icon::Critical, QStringLiteral("Varnola"));
-            w->pendingPath.clear();
+                MessageBoxes::Icon::Critical, kProgramName);
+            m_ctx.setPendingPath(QString());
             return;
         }
         const QString name = files->List(i);
         const QString path = FullPath(folder, name, true);
         list->append(path);
         if (list->count() == 1) {
-            runStep([&] { w->engine()->SetFileName(path); }, report);
-            runStep([&] { w->lblMP3display->setText(TitleFromPath(name)); }, report);
+            runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
+            runStep([&] { m_ctx.ShowTrackTitle(name); }, report);
             runStep([&] { list->setCurrentIndex(0); }, report);
         }
     }
-    w->setBusy(false);
-    w->mnuSave->setEnabled(true);
+    m_ctx.setBusy(false);
+    m_ui.mnuSave->setEnabled(true);
 }
 
 void Player::PlayBrowserSelection()
 {
-    auto report = [this](const QString &d) { w->StandardErrorReport(d); };
-    if (w->playlistPanelOpen()) {
+    auto report = [this](const QString &d) { m_ctx.StandardErrorReport(d); };
+    if (m_ctx.playlistPanelOpen()) {
         AddToPlaylist();
-        w->setBusy(false);
+        m_ctx.setBusy(false);
         return;
     }
-    PlaylistModel *list = w->playlist;
-    w->setBusy(true);
+    PlaylistModel *list = m_ui.playlist;
+    m_ctx.setBusy(true);
     list->clear();
-    const QString name = w->File1->FileName();
-    const QString path = FullPath(w->Dir1->Path(), name, true);
+    const QString name = m_ui.File1->FileName();
+    const QString path = FullPath(m_ui.Dir1->Path(), name, true);
     list->append(path);
-    runStep([&] { w->engine()->SetFileName(path); }, report);
-    w->mnuSave->setEnabled(true);
-    w->mnuClear->setEnabled(true);
-    runStep([&] { w->lblMP3display->setText(TitleFromPath(name)); }, report);
+    runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
+    m_ui.mnuSave->setEnabled(true);
+    m_ui.mnuClear->setEnabled(true);
+    runStep([&] { m_ctx.ShowTrackTitle(name); }, report);
     if (list->count() == 1)
         list->setCurrentIndex(0);
-    w->setBusy(false);
+    m_ctx.setBusy(false);
 }
 
 void Player::mnuPlay_Click()
 {
-    auto report = [this](const QString &d) { w->StandardErrorReport(d); };
-    w->setBusy(true);
-    const QString name = w->File1->FileName();
-    runStep([&] { w->engine()->SetFileName(FullPath(w->Dir1->Path(), name, false)); }, report);
-    runStep([&] { w->lblMP3display->setText(TitleFromPath(name)); }, report);
+    auto report = [this](const QString &d) { m_ctx.StandardErrorReport(d); };
+    m_ctx.setBusy(true);
+    const QString name = m_ui.File1->FileName();
+    runStep([&] { m_ctx.engine()->SetFileName(FullPath(m_ui.Dir1->Path(), name, false)); }, report);
+    runStep([&] { m_ctx.ShowTrackTitle(name); }, report);
     // The busy cursor stays until the engine reports playing or an error.
 }
 
@@ -144,38 +142,38 @@ void Player::File1_DblClick()
 
 void Player::File1_KeyDown(int keyCode, int)
 {
-    if (keyCode == keys::Enter && !w->File1->FileName().isEmpty())
+    if (keyCode == keys::Enter && !m_ui.File1->FileName().isEmpty())
         PlayBrowserSelection();
     if (keyCode == keys::F1)
-        w->ShowHelp();
+        m_ctx.ShowHelp();
 }
 
 void Player::MPlayer_EndOfStream(int)
 {
-    streamEnded = true;
+    m_streamEnded = true;
 }
 
 void Player::MPlayer_NewStream()
 {
-    streamEnded = false;
+    m_streamEnded = false;
 }
 
 void Player::MPlayer_PlayStateChange(int, int newState)
 {
     switch (newState) {
     case MediaEngine::Stopped:
-        w->titleDisplay()->setPointSize(9);
-        w->tmrMotion->stop();
-        w->Timer1->start();
+        m_ctx.setTitlePointSize(9);
+        m_ui.tmrMotion->stop();
+        m_ui.Timer1->start();
         break;
     case MediaEngine::Paused:
-        w->tmrMotion->stop();
+        m_ui.tmrMotion->stop();
         break;
     case MediaEngine::Playing:
-        if (w->motionSetting == QLatin1String("1"))
-            w->tmrMotion->start();
-        w->setBusy(false);
-        w->engine()->SetVolume(w->hsVol->value());
+        if (m_ctx.motionSetting() == QLatin1String("1"))
+            m_ui.tmrMotion->start();
+        m_ctx.setBusy(false);
+        m_ctx.engine()->SetVolume(m_ui.hsVol->value());
         break;
     default:
         break;
@@ -184,47 +182,44 @@ void Player::MPlayer_PlayStateChange(int, int newState)
 
 void Player::MPlayer_Error()
 {
-    w->setBusy(false);
-    w->platform().messages->show(w->engine()->GetErrorDescription(), MessageBoxes::Icon::Critical,
-                                 QStringLiteral("Varnola"));
+    m_ctx.setBusy(false);
+    m_ctx.platform().messages->show(m_ctx.engine()->GetErrorDescription(),
+                                    MessageBoxes::Icon::Critical, kProgramName);
 }
 
 void Player::MPlayer_KeyDown(int keyCode, int)
 {
     if (keyCode == keys::F1)
-        w->ShowHelp();
+        m_ctx.ShowHelp();
 }
 
 void Player::Timer1_Timer()
 {
-    w->Timer1->stop();
+    m_ui.Timer1->stop();
     // Engine events that came just after the stop decide whether this was the end of a track.
     QCoreApplication::processEvents();
-    if (!streamEnded)
-        return;
-    PlaylistModel *list = w->playlist;
-    if (list->count() < 2)
+    PlaylistModel *list = m_ui.playlist;
+    const std::optional<int> next = nextAdvanceIndex(m_streamEnded, list->count(), list->currentIndex());
+    if (!next)
         return;
     try {
-        const int current = list->currentIndex();
-        const int next = current + 1 == list->count() ? 0 : current + 1;
-        list->setCurrentIndex(next);
-        const QString path = list->item(next);
-        w->engine()->SetFileName(path);
-        w->lblMP3display->setText(TitleFromPath(path));
-        list->setCurrentIndex(next);
+        list->setCurrentIndex(*next);
+        const QString path = list->item(*next);
+        m_ctx.engine()->SetFileName(path);
+        m_ctx.ShowTrackTitle(path);
+        list->setCurrentIndex(*next);
     } catch (const StepError &e) {
-        w->StandardErrorReport(e.description());
+        m_ctx.StandardErrorReport(e.description());
     }
 }
 
 void Player::hsVol_Change()
 {
-    const int value = w->hsVol->value();
-    if (value == w->hsVol->minimum()) {
-        w->engine()->SetMute(true);
+    const int value = m_ui.hsVol->value();
+    if (value == m_ui.hsVol->minimum()) {
+        m_ctx.engine()->SetMute(true);
         return;
     }
-    w->engine()->SetMute(false);
-    w->engine()->SetVolume(value);
+    m_ctx.engine()->SetMute(false);
+    m_ctx.engine()->SetVolume(value);
 }

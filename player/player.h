@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/main_controls.h"
+
 #include <QObject>
 
-#include <functional>
-
-class frmMP3main;
+class WindowContext;
 
 // Brings tracks to the playlist and the engine, and follows the engine: automatic advance,
 // cursor, volume.
@@ -12,7 +12,7 @@ class Player : public QObject
 {
     Q_OBJECT
 public:
-    explicit Player(frmMP3main *window);
+    Player(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
 
     void AddToPlaylist();
     void PlayBrowserSelection();
@@ -28,11 +28,14 @@ public:
     void Timer1_Timer();
     void hsVol_Change();
 
-    bool streamEnded = false;
+    // Whether the engine's last word was the end of a track rather than a new one.
+    bool streamEnded() const { return m_streamEnded; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    frmMP3main *w;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
+    bool m_streamEnded = false;
 };

@@ -1,12 +1,12 @@
 #include "playlist/playlist_panel.h"
 
-#include "app/main_window.h"
-#include "app/step_error.h"
+#include "app/window_context.h"
+#include "core/names.h"
+#include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/key_codes.h"
 #include "platform/message_boxes.h"
 #include "platform/popup_menus.h"
-#include "platform/twips.h"
 #include "player/path_rules.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_view.h"
@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -38,84 +37,68 @@ QString droppedPath(const QUrl &url)
 }
 } // namespace
 
-PlaylistPanel::PlaylistPanel(frmMP3main *window)
-    : QObject(window)
-    , w(window)
+PlaylistPanel::PlaylistPanel(WindowContext &context, const MainControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_ui(controls)
 {
-    PlaylistModel *list = w->playlist;
-    connect(list, &PlaylistModel::Click, this, &PlaylistPanel::lstPlaylist_Click);
-    connect(w->cmdPlaylist, &QPushButton::clicked, this, &PlaylistPanel::cmdPlaylist_Click);
-    for (int i = 0; i < static_cast<int>(w->cmdSort.size()); ++i) {
-        connect(w->cmdSort[i], &QToolButton::clicked, this, [this, i] { cmdSort_Click(i); });
-        w->cmdSort[i]->installEventFilter(this);
+    connect(m_ui.playlist, &PlaylistModel::Click, this, &PlaylistPanel::lstPlaylist_Click);
+    connect(m_ui.cmdPlaylist, &QPushButton::clicked, this, &PlaylistPanel::cmdPlaylist_Click);
+    for (int i = 0; i < static_cast<int>(m_ui.cmdSort.size()); ++i) {
+        connect(m_ui.cmdSort[i], &QToolButton::clicked, this, [this, i] { cmdSort_Click(i); });
+        m_ui.cmdSort[i]->installEventFilter(this);
     }
-    if (auto *view = qobject_cast<PlaylistView *>(w->lstPlaylist)) {
-        connect(view, &PlaylistView::MouseDown, this, &PlaylistPanel::lstPlaylist_MouseDown);
-        connect(view, &PlaylistView::MouseUp, this, &PlaylistPanel::lstPlaylist_MouseUp);
-        connect(view, &PlaylistView::DblClick, this, &PlaylistPanel::lstPlaylist_DblClick);
-        connect(view, &PlaylistView::KeyDown, this, &PlaylistPanel::lstPlaylist_KeyDown);
-        connect(view, &PlaylistView::OLEDragDrop, this, &PlaylistPanel::lstPlaylist_OLEDragDrop);
-    }
+    PlaylistView *view = m_ui.lstPlaylist;
+    connect(view, &PlaylistView::MouseDown, this, &PlaylistPanel::lstPlaylist_MouseDown);
+    connect(view, &PlaylistView::MouseUp, this, &PlaylistPanel::lstPlaylist_MouseUp);
+    connect(view, &PlaylistView::DblClick, this, &PlaylistPanel::lstPlaylist_DblClick);
+    connect(view, &PlaylistView::KeyDown, this, &PlaylistPanel::lstPlaylist_KeyDown);
+    connect(view, &PlaylistView::OLEDragDrop, this, &PlaylistPanel::lstPlaylist_OLEDragDrop);
     // mnuClear and mnuClear2 are one action, so one connection serves both menus.
-    connect(w->mnuClear, &QAction::triggered, this, &PlaylistPanel::ClearPlaylist);
-    connect(w->mnuAdd, &QAction::triggered, w, &frmMP3main::AddToPlaylist);
-    connect(w->mnuPlayfromPlaylist, &QAction::triggered, this, &PlaylistPanel::mnuPlayfromPlaylist_Click);
-    connect(w->mnuDelete, &QAction::triggered, this, &PlaylistPanel::mnuDelete_Click);
-    connect(w->mnuMoveTop, &QAction::triggered, this, &PlaylistPanel::mnuMoveTop_Click);
-    connect(w->mnuMoveBottom, &QAction::triggered, this, &PlaylistPanel::mnuMoveBottom_Click);
+    connect(m_ui.mnuClear, &QAction::triggered, this, &PlaylistPanel::ClearPlaylist);
+    connect(m_ui.mnuPlayfromPlaylist, &QAction::triggered, this, &PlaylistPanel::mnuPlayfromPlaylist_Click);
+    connect(m_ui.mnuDelete, &QAction::triggered, this, &PlaylistPanel::mnuDelete_Click);
+    connect(m_ui.mnuMoveTop, &QAction::triggered, this, &PlaylistPanel::mnuMoveTop_Click);
+    connect(m_ui.mnuMoveBottom, &QAction::triggered, this, &PlaylistPanel::mnuMoveBottom_Click);
 }
 
 bool PlaylistPanel::isOpen() const
 {
-    return !w->lstPlaylist->isHidden();
-}
-
-int PlaylistPanel::slideHeight() const
-{
-    // Twips to pixels and back can lose a twip or two; the height this panel set last is exact.
-    if (m_lastHeight && twips::toPixels(*m_lastHeight) == w->height())
-        return *m_lastHeight;
-    return w->heightTwips();
-}
-
-void PlaylistPanel::setSlideHeight(int twips)
-{
-    w->setHeightTwips(twips);
-    m_lastHeight = twips;
+    return !m_ui.lstPlaylist->isHidden();
 }
 
 void PlaylistPanel::ShowPlaylistPanel()
 {
     QPointer<PlaylistPanel> alive(this);
-    w->cmdPlaylist->setEnabled(false);
-    w->lstPlaylist->setVisible(true);
-    const int start = slideHeight();
+    m_ui.cmdPlaylist->setEnabled(false);
+    m_ui.lstPlaylist->setVisible(true);
+    const int start = m_ctx.heightTwips();
     const int target = start + kPanelHeight;
     for (int h = start; h <= target; h += kSlideStep) {
-        setSlideHeight(h);
+        m_ctx.setHeightTwips(h);
         QCoreApplication::processEvents();
         if (!alive)
             return; // the window went away during the slide
     }
-    w->cmdPlaylist->setText(QStringLiteral("Hide Playlist"));
-    w->cmdPlaylist->setEnabled(true);
+    m_ui.cmdPlaylist->setText(QStringLiteral("Hide Playlist"));
+    m_ui.cmdPlaylist->setEnabled(true);
 }
 
 void PlaylistPanel::HidePlaylistPanel()
 {
     QPointer<PlaylistPanel> alive(this);
-    w->cmdPlaylist->setEnabled(false);
-    const int start = slideHeight();
+    m_ui.cmdPlaylist->setEnabled(false);
+    const int start = m_ctx.heightTwips();
     const int target = start - kPanelHeight;
     for (int h = start; h >= target; h -= kSlideStep) {
-        setSlideHeight(h);
+        m_ctx.setHeightTwips(h);
         QCoreApplication::processEvents();
         if (!alive)
             return;
     }
-    w->lstPlaylist->setVisible(false);
-    w->cmdPlaylist->setText(QStringLiteral("View Playlist"));
-    w->cmdPlaylist->setEnabled(true);
+    m_ui.lstPlaylist->setVisible(false);
+    m_ui.cmdPlaylist->setText(QStringLiteral("View Playlist"));
+    m_ui.cmdPlaylist->setEnabled(true);
 }
 
 void PlaylistPanel::cmdPlaylist_Click()
@@ -128,39 +111,39 @@ void PlaylistPanel::cmdPlaylist_Click()
 
 void PlaylistPanel::ClearPlaylist()
 {
-    w->playlist->clear();
-    w->mnuSave->setEnabled(false);
-    w->mnuSaveFromPlaylist->setEnabled(false);
-    w->mnuClear->setEnabled(false);
-    w->mnuClear2->setEnabled(false);
+    m_ui.playlist->clear();
+    m_ui.mnuSave->setEnabled(false);
+    m_ui.mnuSaveFromPlaylist->setEnabled(false);
+    m_ui.mnuClear->setEnabled(false);
+    m_ui.mnuClear2->setEnabled(false);
 }
 
 void PlaylistPanel::UpdatePlaylistMenus()
 {
-    const bool hasItems = w->playlist->count() > 0;
-    w->mnuClear->setEnabled(hasItems);
-    w->mnuClear2->setEnabled(hasItems);
+    const bool hasItems = m_ui.playlist->count() > 0;
+    m_ui.mnuClear->setEnabled(hasItems);
+    m_ui.mnuClear2->setEnabled(hasItems);
 }
 
 void PlaylistPanel::cmdSort_Click(int index)
 {
     if (index == 0)
-        w->playlist->MoveSelectionUp();
+        m_ui.playlist->MoveSelectionUp();
     else if (index == 1)
-        w->playlist->MoveSelectionDown();
+        m_ui.playlist->MoveSelectionDown();
 }
 
 void PlaylistPanel::cmdSort_MouseUp(int)
 {
     // Keys act on the list again after a move button has been used with the mouse.
-    w->lstPlaylist->setFocus(Qt::OtherFocusReason);
+    m_ui.lstPlaylist->setFocus(Qt::OtherFocusReason);
 }
 
 bool PlaylistPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
-        for (int i = 0; i < static_cast<int>(w->cmdSort.size()); ++i) {
-            if (watched == w->cmdSort[i])
+        for (int i = 0; i < static_cast<int>(m_ui.cmdSort.size()); ++i) {
+            if (watched == m_ui.cmdSort[i])
                 cmdSort_MouseUp(i);
         }
     }
@@ -169,21 +152,21 @@ bool PlaylistPanel::eventFilter(QObject *watched, QEvent *event)
 
 void PlaylistPanel::lstPlaylist_Click(int index)
 {
-    clickIndex = index;
+    m_clickIndex = index;
 }
 
 void PlaylistPanel::lstPlaylist_MouseDown(Qt::MouseButton, Qt::MouseButtons buttons,
                                           const QPoint &globalPos)
 {
     if (buttons == Qt::RightButton) {
-        const bool hasItems = w->playlist->count() > 0;
-        w->mnuPlayfromPlaylist->setEnabled(hasItems);
-        w->mnuDelete->setEnabled(hasItems);
+        const bool hasItems = m_ui.playlist->count() > 0;
+        m_ui.mnuPlayfromPlaylist->setEnabled(hasItems);
+        m_ui.mnuDelete->setEnabled(hasItems);
         UpdatePlaylistMenus();
         // Returns after the chosen command has run.
-        w->platform().popups->popup(w->mnuPlaylist, globalPos);
+        m_ctx.platform().popups->popup(m_ui.mnuPlaylist, globalPos);
     }
-    pressIndex = w->playlist->currentIndex();
+    m_pressIndex = m_ui.playlist->currentIndex();
 }
 
 void PlaylistPanel::lstPlaylist_MouseUp()
@@ -193,65 +176,65 @@ void PlaylistPanel::lstPlaylist_MouseUp()
 
 void PlaylistPanel::MoveDraggedItem()
 {
-    if (w->playlist->MoveDraggedItem(pressIndex, clickIndex))
-        w->lstPlaylist->viewport()->update();
+    if (m_ui.playlist->MoveDraggedItem(m_pressIndex, m_clickIndex))
+        m_ui.lstPlaylist->viewport()->update();
 }
 
 template <typename Report>
 void PlaylistPanel::playTrack(const QString &path, Report &&report)
 {
-    runStep([&] { w->engine()->SetFileName(path); }, report);
-    runStep([&] { w->lblMP3display->setText(TitleFromPath(path)); }, report);
+    runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
+    runStep([&] { m_ctx.ShowTrackTitle(path); }, report);
 }
 
 void PlaylistPanel::lstPlaylist_DblClick()
 {
-    const QString path = w->playlist->currentText();
+    const QString path = m_ui.playlist->currentText();
     if (path.isEmpty())
         return;
-    w->setBusy(true);
+    m_ctx.setBusy(true);
     // Reported like "Play Selection": a silent failure would leave the busy cursor up.
-    playTrack(path, [this](const QString &d) { w->StandardErrorReport(d); });
+    playTrack(path, [this](const QString &d) { m_ctx.StandardErrorReport(d); });
 }
 
 void PlaylistPanel::lstPlaylist_KeyDown(int keyCode, int)
 {
     if (keyCode == keys::Enter) {
-        const QString path = w->playlist->currentText();
+        const QString path = m_ui.playlist->currentText();
         if (!path.isEmpty())
             playTrack(path, [](const QString &) {});
     } else if (keyCode == keys::Delete) {
-        w->playlist->RemoveSelection();
+        m_ui.playlist->RemoveSelection();
     } else if (keyCode == keys::F1) {
-        w->ShowHelp();
+        m_ctx.ShowHelp();
     }
 }
 
 void PlaylistPanel::mnuPlayfromPlaylist_Click()
 {
-    w->setBusy(true);
-    const QString path = w->playlist->currentText();
+    m_ctx.setBusy(true);
+    const QString path = m_ui.playlist->currentText();
     if (path.isEmpty()) {
         // Nothing would start playing, so nothing would take the busy cursor away.
-        w->StandardErrorReport(QStringLiteral("No track is selected in the playlist."));
+        m_ctx.StandardErrorReport(QStringLiteral("No track is selected in the playlist."));
         return;
     }
-    playTrack(path, [this](const QString &d) { w->StandardErrorReport(d); });
+    playTrack(path, [this](const QString &d) { m_ctx.StandardErrorReport(d); });
 }
 
 void PlaylistPanel::mnuDelete_Click()
 {
-    w->playlist->RemoveSelection();
+    m_ui.playlist->RemoveSelection();
 }
 
 void PlaylistPanel::mnuMoveTop_Click()
 {
-    w->playlist->MoveSelectionToTop();
+    m_ui.playlist->MoveSelectionToTop();
 }
 
 void PlaylistPanel::mnuMoveBottom_Click()
 {
-    w->playlist->MoveSelectionToBottom();
+    m_ui.playlist->MoveSelectionToBottom();
 }
 
 void PlaylistPanel::lstPlaylist_OLEDragDrop(const QMimeData *data)
@@ -264,16 +247,16 @@ void PlaylistPanel::lstPlaylist_OLEDragDrop(const QMimeData *data)
                                            "what was dropped holds no file names."));
         const QString first = droppedPath(urls.first());
         if (hasExtension(first, QStringLiteral(".m3u"))) {
-            w->pendingPath = first;
-            w->LoadPlaylistFromPath();
+            m_ctx.setPendingPath(first);
+            m_ctx.LoadPlaylistFromPath();
             return;
         }
         for (const QUrl &url : urls) {
-            w->pendingPath = RepairDroppedPath(droppedPath(url));
-            w->AddToPlaylist();
+            m_ctx.setPendingPath(RepairDroppedPath(droppedPath(url)));
+            m_ctx.AddToPlaylist();
         }
     } catch (const StepError &e) {
-        w->platform().messages->show(e.description(), MessageBoxes::Icon::Information,
-                                     QStringLiteral("Varnola"));
+        m_ctx.platform().messages->show(e.description(), MessageBoxes::Icon::Information,
+                                        kProgramName);
     }
 }

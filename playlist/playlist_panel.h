@@ -1,19 +1,19 @@
 #pragma once
 
+#include "app/main_controls.h"
+
 #include <QObject>
 #include <QPoint>
 
-#include <optional>
-
-class frmMP3main;
 class QMimeData;
+class WindowContext;
 
 // The playlist panel: its slide, the list's input, its popup menu and the playlist edits.
 class PlaylistPanel : public QObject
 {
     Q_OBJECT
 public:
-    explicit PlaylistPanel(frmMP3main *window);
+    PlaylistPanel(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
 
     bool isOpen() const;
     void ShowPlaylistPanel();
@@ -37,21 +37,23 @@ public:
     void mnuMoveTop_Click();
     void mnuMoveBottom_Click();
 
-    // The current index at the last Click report, and at the end of the last press on the list.
-    int clickIndex = 0;
-    int pressIndex = 0;
+    // The current index at the last Click report, and at the end of the last press on the list:
+    // a drag moves the item from pressIndex to clickIndex.
+    int clickIndex() const { return m_clickIndex; }
+    int pressIndex() const { return m_pressIndex; }
+    // Lets a test start from a Click left over from an earlier list.
+    void setClickIndexForTest(int index) { m_clickIndex = index; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The window's height in twips, exact across a slide whatever the screen's rounding.
-    int slideHeight() const;
-    void setSlideHeight(int twips);
     // Hands path to the engine and shows its title; report gets each failing step's description.
     template <typename Report>
     void playTrack(const QString &path, Report &&report);
 
-    frmMP3main *w;
-    std::optional<int> m_lastHeight;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
+    int m_clickIndex = 0;
+    int m_pressIndex = 0;
 };

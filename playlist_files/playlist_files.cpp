@@ -1,7 +1,8 @@
 #include "playlist_files/playlist_files.h"
 
-#include "app/main_window.h"
-#include "app/step_error.h"
+#include "app/window_context.h"
+#include "core/names.h"
+#include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/message_boxes.h"
 #include "player/path_rules.h"
@@ -10,14 +11,11 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QLabel>
 #include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
-const QString kTitle = QStringLiteral("Varnola");
-
 // Empty or spaces only: the dialogs' answer that names no file.
 bool isBlank(const QString &text)
 {
@@ -25,13 +23,14 @@ bool isBlank(const QString &text)
 }
 } // namespace
 
-PlaylistFiles::PlaylistFiles(frmMP3main *window)
-    : QObject(window)
-    , w(window)
+PlaylistFiles::PlaylistFiles(WindowContext &context, const MainControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_ui(controls)
 {
     // Each is one action shared by both popup menus.
-    connect(w->mnuOpen, &QAction::triggered, this, &PlaylistFiles::OpenPlaylist);
-    connect(w->mnuSave, &QAction::triggered, this, &PlaylistFiles::SavePlaylist);
+    connect(m_ui.mnuOpen, &QAction::triggered, this, &PlaylistFiles::OpenPlaylist);
+    connect(m_ui.mnuSave, &QAction::triggered, this, &PlaylistFiles::SavePlaylist);
 }
 
 PlaylistFiles::~PlaylistFiles() = default;
@@ -39,7 +38,7 @@ PlaylistFiles::~PlaylistFiles() = default;
 FileDialogRequest PlaylistFiles::dialogRequest() const
 {
     FileDialogRequest r;
-    r.initialDir = m_fileName.isEmpty() ? w->platform().executableDir
+    r.initialDir = m_fileName.isEmpty() ? m_ctx.platform().executableDir
                                         : QFileInfo(m_fileName).absolutePath();
     r.fileName = m_fileName;
     r.filter = QStringLiteral("Playlist (*.m3u)");
@@ -56,26 +55,26 @@ std::optional<QString> PlaylistFiles::takeChoice(const std::optional<QString> &a
 
 void PlaylistFiles::OpenPlaylist()
 {
-    if (const auto path = takeChoice(w->platform().dialogs->openFile(dialogRequest())))
+    if (const auto path = takeChoice(m_ctx.platform().dialogs->openFile(dialogRequest())))
         loadFrom(*path);
 }
 
 void PlaylistFiles::LoadPlaylistFromPath()
 {
     // At start-up the cursor is busy; it stays so only while the engine opens a track.
-    if (loadFrom(w->pendingPath) != LoadResult::Playing)
-        w->setBusy(false);
-    w->pendingPath.clear();
+    if (loadFrom(m_ctx.pendingPath()) != LoadResult::Playing)
+        m_ctx.setBusy(false);
+    m_ctx.setPendingPath(QString());
 }
 
 PlaylistFiles::LoadResult PlaylistFiles::loadFrom(const QString &path)
 {
     auto fail = [this] {
-        w->platform().messages->show(QStringLiteral("Error Opening Playlist!"),
-                                     MessageBoxes::Icon::Exclamation, kTitle);
+        m_ctx.platform().messages->show(QStringLiteral("Error Opening Playlist!"),
+                                     MessageBoxes::Icon::Exclamation, kProgramName);
         return LoadResult::Failed;
     };
-    PlaylistModel *list = w->playlist;
+    PlaylistModel *list = m_ui.playlist;
     // Emptied before the file is read: a file that cannot be read leaves an empty playlist.
     if (list->count() > 0)
         list->clear();
@@ -83,29 +82,29 @@ PlaylistFiles::LoadResult PlaylistFiles::loadFrom(const QString &path)
     if (!items)
         return fail();
     list->append(*items);
-    w->mnuSave->setEnabled(true);
-    w->mnuClear->setEnabled(true);
+    m_ui.mnuSave->setEnabled(true);
+    m_ui.mnuClear->setEnabled(true);
 
     LoadResult result = LoadResult::NothingToPlay;
     if (!items->isEmpty()) {
         list->setCurrentIndex(0);
         const QString track = list->currentText();
         try {
-            w->lblMP3display->setText(TitleFromPath(track));
+            m_ctx.ShowTrackTitle(track);
         } catch (const StepError &) {
             return fail();
         }
-        w->engine()->SetFileName(track);
+        m_ctx.engine()->SetFileName(track);
         result = LoadResult::Playing;
     }
-    if (!w->playlistPanelOpen())
-        w->ShowPlaylistPanel();
+    if (!m_ctx.playlistPanelOpen())
+        m_ctx.ShowPlaylistPanel();
     return result;
 }
 
 void PlaylistFiles::SavePlaylist()
 {
-    const auto chosen = takeChoice(w->platform().dialogs->saveFile(dialogRequest()));
+    const auto chosen = takeChoice(m_ctx.platform().dialogs->saveFile(dialogRequest()));
     if (!chosen)
         return;
     QString path = *chosen;
@@ -115,11 +114,11 @@ void PlaylistFiles::SavePlaylist()
     // Written beside the old file and renamed over it, so a failed save leaves the old one whole.
     std::unique_ptr<QSaveFile> file =
         m_saveFileFactory ? m_saveFileFactory(path) : std::make_unique<QSaveFile>(path);
-    if (!m3u::save(*file, w->playlist->items())) {
-        w->platform().messages->show(QStringLiteral("Error Saving Playlist!"),
-                                     MessageBoxes::Icon::Exclamation, kTitle);
+    if (!m3u::save(*file, m_ui.playlist->items())) {
+        m_ctx.platform().messages->show(QStringLiteral("Error Saving Playlist!"),
+                                     MessageBoxes::Icon::Exclamation, kProgramName);
         return;
     }
-    w->platform().messages->show(QStringLiteral("Save Playlist Completed!"),
-                                 MessageBoxes::Icon::Information, kTitle);
+    m_ctx.platform().messages->show(QStringLiteral("Save Playlist Completed!"),
+                                 MessageBoxes::Icon::Information, kProgramName);
 }

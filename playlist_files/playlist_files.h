@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/main_controls.h"
 #include "platform/file_dialogs.h"
 
 #include <QObject>
@@ -10,14 +11,14 @@
 #include <optional>
 
 class QSaveFile;
-class frmMP3main;
+class WindowContext;
 
 // Opening, loading and saving .m3u playlist files from the window.
 class PlaylistFiles : public QObject
 {
     Q_OBJECT
 public:
-    explicit PlaylistFiles(frmMP3main *window);
+    PlaylistFiles(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
     ~PlaylistFiles() override;
 
     void OpenPlaylist();
@@ -38,7 +39,8 @@ private:
     // The dialog's answer, remembered; nullopt for a cancel or a blank name.
     std::optional<QString> takeChoice(const std::optional<QString> &answer);
 
-    frmMP3main *w;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
     QString m_fileName;
     SaveFileFactory m_saveFileFactory;
 };

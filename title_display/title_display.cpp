@@ -1,8 +1,10 @@
 #include "title_display/title_display.h"
 
-#include "app/main_window.h"
+#include "app/window_context.h"
+#include "core/names.h"
 #include "engine/media_engine.h"
 #include "platform/settings_store.h"
+#include "player/path_rules.h"
 #include "title_display/pulse.h"
 
 #include <QAction>
@@ -10,50 +12,55 @@
 #include <QTimer>
 
 namespace {
-const QString kApp = QStringLiteral("Varnola");
 const QString kSection = QStringLiteral("Motion");
 const QString kKey = QStringLiteral("Value");
 } // namespace
 
-TitleDisplay::TitleDisplay(frmMP3main *window)
-    : QObject(window)
-    , w(window)
+TitleDisplay::TitleDisplay(WindowContext &context, const MainControls &controls, QObject *parent)
+    : QObject(parent)
+    , m_ctx(context)
+    , m_ui(controls)
 {
-    connect(w->mnuMotion, &QAction::triggered, this, &TitleDisplay::mnuMotion_Click);
-    connect(w->tmrMotion, &QTimer::timeout, this, &TitleDisplay::tmrMotion_Timer);
+    connect(m_ui.mnuMotion, &QAction::triggered, this, &TitleDisplay::mnuMotion_Click);
+    connect(m_ui.tmrMotion, &QTimer::timeout, this, &TitleDisplay::tmrMotion_Timer);
+}
+
+void TitleDisplay::ShowTrackTitle(const QString &path)
+{
+    m_ui.lblMP3display->setText(TitleFromPath(path));
 }
 
 void TitleDisplay::loadSetting()
 {
-    w->motionSetting = w->platform().settings->GetSetting(kApp, kSection, kKey);
-    w->mnuMotion->setChecked(w->motionSetting == QLatin1String("1"));
+    m_ctx.setMotionSetting(m_ctx.platform().settings->GetSetting(kProgramName, kSection, kKey));
+    m_ui.mnuMotion->setChecked(m_ctx.motionSetting() == QLatin1String("1"));
 }
 
 void TitleDisplay::mnuMotion_Click()
 {
     // The shared action has already toggled its check mark, for both menus at once.
-    if (w->mnuMotion->isChecked()) {
+    if (m_ui.mnuMotion->isChecked()) {
         // A setting that cannot be stored still switches the pulse for this session.
-        w->platform().settings->SaveSetting(kApp, kSection, kKey, QStringLiteral("1"));
-        w->motionSetting = QStringLiteral("1");
-        if (w->engine()->GetPlayPosition() > 0)
-            w->tmrMotion->start();
+        m_ctx.platform().settings->SaveSetting(kProgramName, kSection, kKey, QStringLiteral("1"));
+        m_ctx.setMotionSetting(QStringLiteral("1"));
+        if (m_ctx.engine()->GetPlayPosition() > 0)
+            m_ui.tmrMotion->start();
     } else {
-        w->platform().settings->SaveSetting(kApp, kSection, kKey, QStringLiteral("0"));
-        w->motionSetting = QStringLiteral("0");
+        m_ctx.platform().settings->SaveSetting(kProgramName, kSection, kKey, QStringLiteral("0"));
+        m_ctx.setMotionSetting(QStringLiteral("0"));
         setPointSize(8);
-        w->tmrMotion->stop();
+        m_ui.tmrMotion->stop();
     }
 }
 
 void TitleDisplay::tmrMotion_Timer()
 {
-    setPointSize(nextPulseSize(w->lblMP3display->font().pointSizeF(), motionDirection));
+    setPointSize(nextPulseSize(m_ui.lblMP3display->font().pointSizeF(), m_motionDirection));
 }
 
 void TitleDisplay::setPointSize(int size)
 {
-    QFont f = w->lblMP3display->font();
+    QFont f = m_ui.lblMP3display->font();
     f.setPointSize(size);
-    w->lblMP3display->setFont(f);
+    m_ui.lblMP3display->setFont(f);
 }

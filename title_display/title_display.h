@@ -1,15 +1,22 @@
 #pragma once
 
+#include "app/main_controls.h"
+
 #include <QObject>
 
-class frmMP3main;
+class WindowContext;
 
-// The title strip's pulse and the "Animated Title" switch with its stored setting.
+// The title strip: the current track's title, its pulse and the "Animated Title" switch with its
+// stored setting.
 class TitleDisplay : public QObject
 {
     Q_OBJECT
 public:
-    explicit TitleDisplay(frmMP3main *window);
+    TitleDisplay(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+
+    // The track's title in the strip. Throws StepError, leaving the strip as it was, when the
+    // path leaves no title.
+    void ShowTrackTitle(const QString &path);
 
     void mnuMotion_Click();
     void tmrMotion_Timer();
@@ -18,8 +25,13 @@ public:
 
     void setPointSize(int size);
 
-    int motionDirection = 0;
+    // Whether the pulse grows (1) or shrinks (0).
+    int motionDirection() const { return m_motionDirection; }
+    // Lets a test start a pulse sequence in either direction.
+    void setMotionDirectionForTest(int direction) { m_motionDirection = direction; }
 
 private:
-    frmMP3main *w;
+    WindowContext &m_ctx;
+    const MainControls m_ui;
+    int m_motionDirection = 0;
 };

@@ -40,6 +40,7 @@ private slots:
     {
         WindowFixture f;
         frmMP3main &w = *f.w;
+        const MainControls &ui = w.controls();
         QCOMPARE(w.windowTitle(), QStringLiteral("Varnola"));
         QCOMPARE(w.size(), twips::rect(0, 0, 7080, 2625).size());
         QCOMPARE(w.minimumSize(), w.maximumSize()); // fixed size
@@ -49,59 +50,60 @@ private slots:
         QCOMPARE(w.font().pointSizeF(), 10.5);
 
         const struct { QWidget *control; QRect twipsRect; } places[] = {
-            {w.Frame1, {0, 0, 7095, 3984}},         {w.MPlayer, {0, 0, 2625, 1080}},
-            {w.hsVol, {0, 1110, 2610, 156}},        {w.lblMP3display, {2640, 0, 4440, 355}},
-            {w.cmdHelp, {20, 2380, 225, 225}},      {w.cmdPlaylist, {288, 2370, 6765, 250}},
-            {w.cmdSort[0], {20, 2655, 225, 585}},   {w.cmdSort[1], {20, 3270, 225, 585}},
-            {w.lstPlaylist, {270, 2655, 6795, 1230}},
+            {ui.Frame1, {0, 0, 7095, 3984}},         {ui.MPlayer, {0, 0, 2625, 1080}},
+            {ui.hsVol, {0, 1110, 2610, 156}},        {ui.lblMP3display, {2640, 0, 4440, 355}},
+            {ui.cmdHelp, {20, 2380, 225, 225}},      {ui.cmdPlaylist, {288, 2370, 6765, 250}},
+            {ui.cmdSort[0], {20, 2655, 225, 585}},   {ui.cmdSort[1], {20, 3270, 225, 585}},
+            {ui.lstPlaylist, {270, 2655, 6795, 1230}},
         };
         for (const auto &p : places) {
             const QRect &t = p.twipsRect;
             QCOMPARE(p.control->geometry(), twips::rect(t.x(), t.y(), t.width(), t.height()));
         }
-        QCOMPARE(w.hsVol->minimum(), -2500);
-        QCOMPARE(w.hsVol->maximum(), 0);
-        QCOMPARE(w.hsVol->singleStep(), 200);
-        QCOMPARE(w.hsVol->pageStep(), 200);
-        QCOMPARE(w.hsVol->value(), -1250);
-        QCOMPARE(w.cmdHelp->text(), QStringLiteral("?"));
-        QCOMPARE(w.cmdPlaylist->text(), QStringLiteral("View Playlist"));
-        QCOMPARE(w.cmdSort[0]->toolTip(), QStringLiteral("Up"));
-        QCOMPARE(w.cmdSort[1]->toolTip(), QStringLiteral("Down"));
-        QVERIFY(w.lstPlaylist->isHidden());
-        QCOMPARE(w.Timer1->interval(), 300);
-        QCOMPARE(w.tmrMotion->interval(), 300);
-        QCOMPARE(w.Timer2->interval(), 100);
-        QVERIFY(!w.Timer1->isActive() && !w.tmrMotion->isActive() && !w.Timer2->isActive());
+        QCOMPARE(ui.hsVol->minimum(), -2500);
+        QCOMPARE(ui.hsVol->maximum(), 0);
+        QCOMPARE(ui.hsVol->singleStep(), 200);
+        QCOMPARE(ui.hsVol->pageStep(), 200);
+        QCOMPARE(ui.hsVol->value(), -1250);
+        QCOMPARE(ui.cmdHelp->text(), QStringLiteral("?"));
+        QCOMPARE(ui.cmdPlaylist->text(), QStringLiteral("View Playlist"));
+        QCOMPARE(ui.cmdSort[0]->toolTip(), QStringLiteral("Up"));
+        QCOMPARE(ui.cmdSort[1]->toolTip(), QStringLiteral("Down"));
+        QVERIFY(ui.lstPlaylist->isHidden());
+        QCOMPARE(ui.Timer1->interval(), 300);
+        QCOMPARE(ui.tmrMotion->interval(), 300);
+        QCOMPARE(ui.Timer2->interval(), 100);
+        QVERIFY(!ui.Timer1->isActive() && !ui.tmrMotion->isActive() && !ui.Timer2->isActive());
     }
 
     void popupMenusAsDesigned()
     {
         WindowFixture f;
         frmMP3main &w = *f.w;
-        QCOMPARE(w.mnuFileOptions->title(), QStringLiteral("&FileOptions"));
-        QCOMPARE(menuTexts(w.mnuFileOptions),
+        const MainControls &ui = w.controls();
+        QCOMPARE(ui.mnuFileOptions->title(), QStringLiteral("&FileOptions"));
+        QCOMPARE(menuTexts(ui.mnuFileOptions),
                  (QStringList{"Play Selection", "Refresh", "Add To Playlist", "Clear Playlist", "-",
                               "Animated Title", "-", "Open Playlist", "Save Playlist", "-", "Help", "About"}));
-        QCOMPARE(w.mnuPlaylist->title(), QStringLiteral("&Playlist"));
-        QCOMPARE(menuTexts(w.mnuPlaylist),
+        QCOMPARE(ui.mnuPlaylist->title(), QStringLiteral("&Playlist"));
+        QCOMPARE(menuTexts(ui.mnuPlaylist),
                  (QStringList{"Play Selection", "Remove Selection", "Clear Playlist", "Move Selection To Top",
                               "Move Selection To Bottom", "-", "Animated Title", "-", "Open Playlist",
                               "Save Playlist", "-", "Help", "About"}));
         const struct { QAction *item; bool enabled; } initial[] = {
-            {w.mnuPlay, false}, {w.mnuRefresh, true}, {w.mnuAdd, false}, {w.mnuClear2, false},
-            {w.mnuOpenFromPlaylist, true}, {w.mnuSaveFromPlaylist, false}, {w.mnuHelp, true},
-            {w.mnuAbout, true}, {w.mnuPlayfromPlaylist, true}, {w.mnuDelete, true}, {w.mnuClear, false},
-            {w.mnuMoveTop, true}, {w.mnuMoveBottom, true}, {w.mnuOpen, true}, {w.mnuSave, false},
-            {w.mnuHelpFromPlaylist, true}, {w.mnuAboutfromPlaylist, true},
+            {ui.mnuPlay, false}, {ui.mnuRefresh, true}, {ui.mnuAdd, false}, {ui.mnuClear2, false},
+            {ui.mnuOpenFromPlaylist, true}, {ui.mnuSaveFromPlaylist, false}, {ui.mnuHelp, true},
+            {ui.mnuAbout, true}, {ui.mnuPlayfromPlaylist, true}, {ui.mnuDelete, true}, {ui.mnuClear, false},
+            {ui.mnuMoveTop, true}, {ui.mnuMoveBottom, true}, {ui.mnuOpen, true}, {ui.mnuSave, false},
+            {ui.mnuHelpFromPlaylist, true}, {ui.mnuAboutfromPlaylist, true},
         };
         for (const auto &i : initial)
             QVERIFY2(i.item->isEnabled() == i.enabled, qPrintable(i.item->objectName()));
         // Twin items cannot drift apart.
-        w.mnuClear->setEnabled(true);
-        QVERIFY(w.mnuClear2->isEnabled());
-        w.mnuMotion->setChecked(true);
-        QVERIFY(w.mnuMotion2->isChecked());
+        ui.mnuClear->setEnabled(true);
+        QVERIFY(ui.mnuClear2->isEnabled());
+        ui.mnuMotion->setChecked(true);
+        QVERIFY(ui.mnuMotion2->isChecked());
     }
 
     void storedSetting_data()
@@ -122,9 +124,9 @@ private slots:
         if (!stored.isNull())
             f.fake.settings.values.insert(kKey, stored);
         QVERIFY(f.w->Load(QString()));
-        QCOMPARE(f.w->mnuMotion->isChecked(), checked);
-        QCOMPARE(f.w->mnuMotion2->isChecked(), checked);
-        QCOMPARE(f.w->motionSetting, stored.isNull() ? QString() : stored);
+        QCOMPARE(f.ui->mnuMotion->isChecked(), checked);
+        QCOMPARE(f.ui->mnuMotion2->isChecked(), checked);
+        QCOMPARE(f.w->motionSetting(), stored.isNull() ? QString() : stored);
     }
 
     void commandLine_data()
@@ -156,13 +158,13 @@ private slots:
         QFETCH(QString, pending);
         WindowFixture f;
         QVERIFY(f.w->Load(commandLine));
-        QCOMPARE(f.w->playlist->items(), playlist);
-        QCOMPARE(f.w->playlist->currentIndex(), playlist.isEmpty() ? -1 : 0);
+        QCOMPARE(f.ui->playlist->items(), playlist);
+        QCOMPARE(f.ui->playlist->currentIndex(), playlist.isEmpty() ? -1 : 0);
         QCOMPARE(f.engine.opened, opened);
-        QCOMPARE(f.w->lblMP3display->text(), title);
+        QCOMPARE(f.ui->lblMP3display->text(), title);
         QCOMPARE(f.w->windowTitle(), QStringLiteral("Varnola"));
-        QCOMPARE(f.w->pendingPath, pending);
-        QVERIFY(f.w->lstPlaylist->isHidden());
+        QCOMPARE(f.w->pendingPath(), pending);
+        QVERIFY(f.ui->lstPlaylist->isHidden());
         if (message.isEmpty()) {
             QVERIFY(f.fake.messages.shown.isEmpty());
         } else {
@@ -183,12 +185,12 @@ private slots:
         file.write("/music/one.mp3\r\n/music/two.mp3\r\n");
         file.close();
         QVERIFY(f.w->Load(list));
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/music/one.mp3", "/music/two.mp3"}));
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/music/one.mp3", "/music/two.mp3"}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened, QStringList{"/music/one.mp3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("One"));
-        QVERIFY(f.w->pendingPath.isEmpty());
-        QVERIFY(!f.w->lstPlaylist->isHidden());
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("One"));
+        QVERIFY(f.w->pendingPath().isEmpty());
+        QVERIFY(!f.ui->lstPlaylist->isHidden());
     }
 
     void noSoundDevice()
@@ -201,10 +203,10 @@ private slots:
         QCOMPARE(f.fake.messages.shown[0].text, QStringLiteral("Sound card is busy or not enabled!"));
         QCOMPARE(f.fake.messages.shown[0].icon, MessageBoxes::Icon::Critical);
         QCOMPARE(f.fake.messages.shown[0].title, QStringLiteral("Varnola"));
-        QVERIFY(f.w->mnuMotion->isChecked());
+        QVERIFY(f.ui->mnuMotion->isChecked());
         QVERIFY(f.engine.opened.isEmpty());
-        QVERIFY(f.w->playlist->items().isEmpty());
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Varnola"));
+        QVERIFY(f.ui->playlist->items().isEmpty());
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Varnola"));
         QVERIFY(f.fake.cursor.history.isEmpty());
     }
 

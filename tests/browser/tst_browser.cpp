@@ -42,6 +42,7 @@ struct BrowserFixture
     FakeEngine engine;
     FakePlatform fake;
     std::unique_ptr<frmMP3main> w;
+    const MainControls *ui = nullptr;
     QString driveA, driveB, driveC, music;
 
     BrowserFixture()
@@ -59,7 +60,8 @@ struct BrowserFixture
         fake.drives.mounted = {QStringLiteral("/"), driveA, driveB, driveC};
         fake.drives.unreadable.insert(driveB, kNoMedium);
         w = std::make_unique<frmMP3main>(&engine, fake.platform());
-        w->Dir1->setPath(music);
+        ui = &w->controls();
+        ui->Dir1->setPath(music);
         w->show(); // lays the lists out, so their items have places to click
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         fake.cursor.history.clear();
@@ -73,37 +75,37 @@ struct BrowserFixture
 
     int dirRow(const QString &text) const
     {
-        const auto found = w->Dir1->findItems(text, Qt::MatchExactly);
-        return found.isEmpty() ? -1 : w->Dir1->row(found.first());
+        const auto found = ui->Dir1->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? -1 : ui->Dir1->row(found.first());
     }
 
     void doubleClickFolder(const QString &text) const
     {
-        QListWidgetItem *it = w->Dir1->item(dirRow(text));
-        w->Dir1->scrollToItem(it); // the list shows only a few entries at a time
-        const QRect r = w->Dir1->visualItemRect(it);
+        QListWidgetItem *it = ui->Dir1->item(dirRow(text));
+        ui->Dir1->scrollToItem(it); // the list shows only a few entries at a time
+        const QRect r = ui->Dir1->visualItemRect(it);
         // A double-click is a click and then the second press.
-        QTest::mouseClick(w->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-        QTest::mouseDClick(w->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseClick(ui->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(ui->Dir1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
     }
 
     void selectFile(const QString &name) const
     {
-        const auto found = w->File1->findItems(name, Qt::MatchExactly);
-        w->File1->setCurrentItem(found.first());
+        const auto found = ui->File1->findItems(name, Qt::MatchExactly);
+        ui->File1->setCurrentItem(found.first());
     }
 
     // The user settles on a drive in the drive list.
-    void chooseDrive(const QString &root) const { w->Drive1->setCurrentIndex(w->Drive1->findText(root)); }
+    void chooseDrive(const QString &root) const { ui->Drive1->setCurrentIndex(ui->Drive1->findText(root)); }
 
     // The lists show folder, and the file list holds the two tracks of music when it is music.
     void expectShowing(const QString &folder, const QString &drive) const
     {
-        QCOMPARE(w->Dir1->Path(), folder);
-        QCOMPARE(w->File1->Path(), folder);
-        QCOMPARE(w->Drive1->Drive(), drive);
+        QCOMPARE(ui->Dir1->Path(), folder);
+        QCOMPARE(ui->File1->Path(), folder);
+        QCOMPARE(ui->Drive1->Drive(), drive);
         if (folder == music)
-            QCOMPARE(names(w->File1), (QStringList{"a.mp3", "B.MP3"}));
+            QCOMPARE(names(ui->File1), (QStringList{"a.mp3", "B.MP3"}));
     }
 };
 
@@ -128,10 +130,10 @@ private slots:
         QVERIFY(QDir::setCurrent(f.music));
         frmMP3main w(&f.engine, f.fake.platform());
         QDir::setCurrent(before);
-        QCOMPARE(w.Dir1->Path(), f.music);
-        QCOMPARE(w.File1->Path(), f.music);
-        QCOMPARE(names(w.File1), (QStringList{"a.mp3", "B.MP3"}));
-        QCOMPARE(w.Drive1->Drive(), f.driveA);
+        QCOMPARE(w.controls().Dir1->Path(), f.music);
+        QCOMPARE(w.controls().File1->Path(), f.music);
+        QCOMPARE(names(w.controls().File1), (QStringList{"a.mp3", "B.MP3"}));
+        QCOMPARE(w.controls().Drive1->Drive(), f.driveA);
         QVERIFY(f.fake.cursor.history.isEmpty());
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
@@ -139,47 +141,47 @@ private slots:
     void listsShowAncestorsSubfoldersAndTracks()
     {
         BrowserFixture f;
-        QCOMPARE(f.w->Drive1->roots(), f.fake.drives.mounted);
+        QCOMPARE(f.ui->Drive1->roots(), f.fake.drives.mounted);
         f.expectShowing(f.music, f.driveA);
         const QStringList chain = folders::ancestorsOf(f.music);
-        QCOMPARE(f.w->Dir1->ancestorCount(), chain.size());
+        QCOMPARE(f.ui->Dir1->ancestorCount(), chain.size());
         for (int i = 0; i < chain.size(); ++i) {
-            QCOMPARE(f.w->Dir1->folderAt(i), chain.at(i));
-            QCOMPARE(f.w->Dir1->item(i)->text(), folders::folderName(chain.at(i)));
+            QCOMPARE(f.ui->Dir1->folderAt(i), chain.at(i));
+            QCOMPARE(f.ui->Dir1->item(i)->text(), folders::folderName(chain.at(i)));
         }
-        QCOMPARE(f.w->Dir1->item(0)->text(), QStringLiteral("/"));
-        QCOMPARE(names(f.w->Dir1, chain.size()), (QStringList{"sub1", "Sub2"}));
-        QCOMPARE(f.w->Dir1->folderAt(chain.size()), f.music + "/sub1");
-        QCOMPARE(f.w->Dir1->currentRow(), chain.size() - 1); // the open folder
-        QVERIFY(f.w->File1->FileName().isEmpty());
+        QCOMPARE(f.ui->Dir1->item(0)->text(), QStringLiteral("/"));
+        QCOMPARE(names(f.ui->Dir1, chain.size()), (QStringList{"sub1", "Sub2"}));
+        QCOMPARE(f.ui->Dir1->folderAt(chain.size()), f.music + "/sub1");
+        QCOMPARE(f.ui->Dir1->currentRow(), chain.size() - 1); // the open folder
+        QVERIFY(f.ui->File1->FileName().isEmpty());
         f.selectFile(QStringLiteral("B.MP3"));
-        QCOMPARE(f.w->File1->FileName(), QStringLiteral("B.MP3"));
-        QCOMPARE(f.w->File1->ListCount(), 2);
-        QCOMPARE(f.w->File1->List(1), QStringLiteral("B.MP3"));
-        QVERIFY(f.w->File1->Selected(1) && !f.w->File1->Selected(0));
-        QVERIFY(f.w->File1->List(2).isEmpty() && !f.w->File1->Selected(-1));
+        QCOMPARE(f.ui->File1->FileName(), QStringLiteral("B.MP3"));
+        QCOMPARE(f.ui->File1->ListCount(), 2);
+        QCOMPARE(f.ui->File1->List(1), QStringLiteral("B.MP3"));
+        QVERIFY(f.ui->File1->Selected(1) && !f.ui->File1->Selected(0));
+        QVERIFY(f.ui->File1->List(2).isEmpty() && !f.ui->File1->Selected(-1));
     }
 
     void openingFoldersByDoubleClickAndEnter()
     {
         BrowserFixture f;
-        QSignalSpy changes(f.w->Dir1, &DirList::Change);
+        QSignalSpy changes(f.ui->Dir1, &DirList::Change);
         QList<bool> busyWhileListing;
         const QObject listening; // ends the connection before the list it fills goes away
-        QObject::connect(f.w->File1->model(), &QAbstractItemModel::modelReset, &listening,
+        QObject::connect(f.ui->File1->model(), &QAbstractItemModel::modelReset, &listening,
                          [&] { busyWhileListing.append(f.fake.cursor.busy); });
 
         f.doubleClickFolder(QStringLiteral("Sub2"));
         QCOMPARE(changes.count(), 1);
         f.expectShowing(f.music + "/Sub2", f.driveA);
-        QVERIFY(names(f.w->File1).isEmpty());
+        QVERIFY(names(f.ui->File1).isEmpty());
 
         // Enter on an ancestor goes up to it.
-        f.w->Dir1->setCurrentRow(f.dirRow(QStringLiteral("A")));
-        QTest::keyClick(f.w->Dir1, Qt::Key_Return);
+        f.ui->Dir1->setCurrentRow(f.dirRow(QStringLiteral("A")));
+        QTest::keyClick(f.ui->Dir1, Qt::Key_Return);
         QCOMPARE(changes.count(), 2);
         f.expectShowing(f.driveA, f.driveA);
-        QCOMPARE(names(f.w->Dir1, f.w->Dir1->ancestorCount()), (QStringList{"music", "other"}));
+        QCOMPARE(names(f.ui->Dir1, f.ui->Dir1->ancestorCount()), (QStringList{"music", "other"}));
 
         QCOMPARE(busyWhileListing, (QList<bool>{true, true}));
         QVERIFY(!f.fake.cursor.busy);
@@ -199,8 +201,8 @@ private slots:
         f.expectShowing(f.driveC + "/x", f.driveC);
 
         // Writing the drive of the folder shown keeps that folder.
-        QVERIFY(f.w->Dir1->setPath(f.driveC));
-        QCOMPARE(f.w->Dir1->Path(), f.driveC + "/x");
+        QVERIFY(f.ui->Dir1->setPath(f.driveC));
+        QCOMPARE(f.ui->Dir1->Path(), f.driveC + "/x");
 
         // A remembered folder that has gone leaves the drive's root.
         f.chooseDrive(f.driveA);
@@ -235,7 +237,7 @@ private slots:
     void vanishedFolderIsReportedAndTheListsStayUsable()
     {
         BrowserFixture f;
-        QSignalSpy changes(f.w->Dir1, &DirList::Change);
+        QSignalSpy changes(f.ui->Dir1, &DirList::Change);
         QVERIFY(QDir(f.music + "/sub1").removeRecursively());
         f.doubleClickFolder(QStringLiteral("sub1"));
         QCOMPARE(f.fake.messages.shown.size(), 1);
@@ -247,9 +249,9 @@ private slots:
         QVERIFY(!f.fake.cursor.busy);
 
         QString reason;
-        QVERIFY(!f.w->Dir1->setPath(f.driveA + "/nowhere", &reason));
+        QVERIFY(!f.ui->Dir1->setPath(f.driveA + "/nowhere", &reason));
         QCOMPARE(reason, kMissing);
-        QCOMPARE(f.w->Dir1->Path(), f.music);
+        QCOMPARE(f.ui->Dir1->Path(), f.music);
 
         f.doubleClickFolder(QStringLiteral("Sub2"));
         f.expectShowing(f.music + "/Sub2", f.driveA);
@@ -260,18 +262,18 @@ private slots:
         BrowserFixture f;
         BrowserFixture::touch(f.music + "/d.mp3");
         f.fake.popups.choose = QStringLiteral("Refresh");
-        QTest::mousePress(f.w->File1->viewport(), Qt::RightButton);
-        QCOMPARE(names(f.w->File1), (QStringList{"a.mp3", "B.MP3", "d.mp3"}));
-        QCOMPARE(f.w->Dir1->Path(), f.music);
+        QTest::mousePress(f.ui->File1->viewport(), Qt::RightButton);
+        QCOMPARE(names(f.ui->File1), (QStringList{"a.mp3", "B.MP3", "d.mp3"}));
+        QCOMPARE(f.ui->Dir1->Path(), f.music);
         QVERIFY(f.fake.messages.shown.isEmpty());
 
         // The folder has gone: one message, an empty list, and the folder list still works.
         QVERIFY(QDir(f.music).removeRecursively());
-        f.w->mnuRefresh->trigger();
+        f.ui->mnuRefresh->trigger();
         QCOMPARE(f.fake.messages.shown.size(), 1);
         QCOMPARE(f.fake.messages.shown.first().text, kMissing);
         QCOMPARE(f.fake.messages.shown.first().icon, MessageBoxes::Icon::Information);
-        QCOMPARE(f.w->File1->ListCount(), 0);
+        QCOMPARE(f.ui->File1->ListCount(), 0);
         f.doubleClickFolder(QStringLiteral("A"));
         f.expectShowing(f.driveA, f.driveA);
     }
@@ -299,34 +301,34 @@ private slots:
         QFETCH(int, entries);
         BrowserFixture f;
         for (int i = 0; i < entries; ++i)
-            f.w->playlist->append(QStringLiteral("/m/%1.mp3").arg(i));
+            f.ui->playlist->append(QStringLiteral("/m/%1.mp3").arg(i));
         if (currentFile)
             f.selectFile(QStringLiteral("a.mp3"));
         // Start from the opposite states, so only the popup's own update can give the right ones.
-        f.w->mnuPlay->setEnabled(!currentFile);
-        f.w->mnuAdd->setEnabled(!currentFile);
-        f.w->mnuClear2->setEnabled(entries == 0);
+        f.ui->mnuPlay->setEnabled(!currentFile);
+        f.ui->mnuAdd->setEnabled(!currentFile);
+        f.ui->mnuClear2->setEnabled(entries == 0);
 
-        QWidget *widget = target == QLatin1String("Dir1")    ? f.w->Dir1->viewport()
-                          : target == QLatin1String("File1") ? f.w->File1->viewport()
-                                                             : static_cast<QWidget *>(f.w->lblMP3display);
+        QWidget *widget = target == QLatin1String("Dir1")    ? f.ui->Dir1->viewport()
+                          : target == QLatin1String("File1") ? f.ui->File1->viewport()
+                                                             : static_cast<QWidget *>(f.ui->lblMP3display);
         // Over the second file, which must not become the current one.
         const QPoint at = target == QLatin1String("File1")
-                              ? f.w->File1->visualItemRect(f.w->File1->item(1)).center()
+                              ? f.ui->File1->visualItemRect(f.ui->File1->item(1)).center()
                               : QPoint(3, 3);
         QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, at);
         QTest::mouseRelease(widget, Qt::RightButton, Qt::NoModifier, at);
 
         QCOMPARE(f.fake.popups.shown.size(), 1);
         const ShownPopup p = f.fake.popups.shown.first();
-        QCOMPARE(p.menu, f.w->mnuFileOptions);
+        QCOMPARE(p.menu, f.ui->mnuFileOptions);
         QCOMPARE(p.enabled.value(QStringLiteral("Play Selection")), currentFile);
         QCOMPARE(p.enabled.value(QStringLiteral("Add To Playlist")), currentFile);
         QCOMPARE(p.enabled.value(QStringLiteral("Clear Playlist")), entries > 0);
         QCOMPARE(p.enabled.value(QStringLiteral("Refresh")), true);
-        QCOMPARE(f.w->File1->FileName(), currentFile ? QStringLiteral("a.mp3") : QString());
-        QCOMPARE(f.w->File1->Selected(1), false);
-        QCOMPARE(f.w->Dir1->Path(), f.music);
+        QCOMPARE(f.ui->File1->FileName(), currentFile ? QStringLiteral("a.mp3") : QString());
+        QCOMPARE(f.ui->File1->Selected(1), false);
+        QCOMPARE(f.ui->Dir1->Path(), f.music);
     }
 
     void onlyTheRightButtonAloneOpensThePopup_data()
@@ -356,8 +358,8 @@ private slots:
         QFETCH(int, popups);
         QFETCH(bool, secondPress);
         BrowserFixture f;
-        for (QWidget *widget : {f.w->Dir1->viewport(), f.w->File1->viewport(),
-                                static_cast<QWidget *>(f.w->lblMP3display)}) {
+        for (QWidget *widget : {f.ui->Dir1->viewport(), f.ui->File1->viewport(),
+                                static_cast<QWidget *>(f.ui->lblMP3display)}) {
             const auto type = secondPress ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
             QMouseEvent e = press(type, button, held);
             QCoreApplication::sendEvent(widget, &e);
@@ -370,17 +372,17 @@ private slots:
     {
         BrowserFixture f;
         BrowserFixture::touch(f.music + "/z z.mp3");
-        f.w->File1->Refresh();
+        f.ui->File1->Refresh();
         // Selected last-first: the paths still come in list order.
-        f.w->File1->item(2)->setSelected(true);
-        f.w->File1->item(0)->setSelected(true);
-        const QModelIndexList selected = f.w->File1->selectionModel()->selectedIndexes();
-        std::unique_ptr<QMimeData> mime(f.w->File1->model()->mimeData(selected));
+        f.ui->File1->item(2)->setSelected(true);
+        f.ui->File1->item(0)->setSelected(true);
+        const QModelIndexList selected = f.ui->File1->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> mime(f.ui->File1->model()->mimeData(selected));
         QVERIFY(mime->hasFormat(QStringLiteral("text/uri-list")));
         QCOMPARE(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile(f.music + "/a.mp3"),
                                             QUrl::fromLocalFile(f.music + "/z z.mp3")}));
-        QCOMPARE(f.w->File1->model()->mimeTypes(), QStringList{"text/uri-list"});
-        QVERIFY(f.w->File1->dragEnabled());
+        QCOMPARE(f.ui->File1->model()->mimeTypes(), QStringList{"text/uri-list"});
+        QVERIFY(f.ui->File1->dragEnabled());
     }
 
     // Keys and the drive list.
@@ -395,8 +397,8 @@ private slots:
     {
         QFETCH(QString, target);
         BrowserFixture f;
-        QWidget *widget = target == QLatin1String("Drive1") ? static_cast<QWidget *>(f.w->Drive1)
-                                                            : static_cast<QWidget *>(f.w->Dir1);
+        QWidget *widget = target == QLatin1String("Drive1") ? static_cast<QWidget *>(f.ui->Drive1)
+                                                            : static_cast<QWidget *>(f.ui->Dir1);
         const int before = f.w->helpAbout()->helpOpenings();
         QTest::keyClick(widget, Qt::Key_F1);
         QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
@@ -408,14 +410,14 @@ private slots:
     void openingTheDriveListPicksUpNewVolumes()
     {
         BrowserFixture f;
-        QSignalSpy changes(f.w->Drive1, &DriveList::Change);
+        QSignalSpy changes(f.ui->Drive1, &DriveList::Change);
         const QString driveD = QDir(f.tmp.path()).filePath(QStringLiteral("D"));
         f.fake.drives.mounted.append(driveD);
         f.fake.drives.mounted.removeOne(f.driveC);
-        f.w->Drive1->showPopup();
-        f.w->Drive1->hidePopup();
-        QCOMPARE(f.w->Drive1->roots(), (QStringList{"/", f.driveA, f.driveB, driveD}));
-        QCOMPARE(f.w->Drive1->Drive(), f.driveA);
+        f.ui->Drive1->showPopup();
+        f.ui->Drive1->hidePopup();
+        QCOMPARE(f.ui->Drive1->roots(), (QStringList{"/", f.driveA, f.driveB, driveD}));
+        QCOMPARE(f.ui->Drive1->Drive(), f.driveA);
         QCOMPARE(changes.count(), 0);
     }
 };

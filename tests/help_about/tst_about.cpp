@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "help_about/frm_about.h"
+#include "help_about/help_about.h"
 #include "help_about/sys_info.h"
 #include "platform/twips.h"
 #include "support/window_fixture.h"
@@ -56,7 +57,7 @@ private slots:
     void aboutBoxTexts()
     {
         WindowFixture f;
-        QCOMPARE(f.w->mnuAboutfromPlaylist, f.w->mnuAbout);
+        QCOMPARE(f.ui->mnuAboutfromPlaylist, f.ui->mnuAbout);
         QVERIFY(!f.w->findChild<frmAbout *>()); // built only when shown
 
         bool ran = false;
@@ -83,7 +84,7 @@ private slots:
             QCOMPARE(about->Line1[0]->palette().color(QPalette::Window), QColor(Qt::white));
             QVERIFY(about->Line1[1]->y() < about->Line1[0]->y());
         };
-        f.w->mnuAbout->trigger();
+        f.ui->mnuAbout->trigger();
         QVERIFY(ran);
         QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("About Varnola")});
         QVERIFY(!f.w->findChild<frmAbout *>()); // gone once closed
@@ -116,7 +117,7 @@ private slots:
             QCOMPARE(d->isVisible(), !closes);
             QCOMPARE(f.fake.messages.shown.size(), messages);
         };
-        f.w->ShowAbout();
+        f.w->helpAbout()->ShowAbout();
     }
 
     void getKeyValue_data()
@@ -238,7 +239,7 @@ private slots:
             QTest::mouseClick(qobject_cast<frmAbout *>(d)->cmdOK, Qt::LeftButton);
             QVERIFY(!d->isVisible());
         };
-        f.w->ShowAbout();
+        f.w->helpAbout()->ShowAbout();
         QCOMPARE(f.fake.starter.started, QStringList{QStringLiteral("hardinfo")});
         QVERIFY(f.fake.messages.shown.isEmpty());
     }

@@ -37,7 +37,7 @@ void withHelp(WindowFixture &f, const std::function<void(frmHelp *)> &act)
         QVERIFY(help);
         act(help);
     };
-    f.w->ShowHelp();
+    f.w->helpAbout()->ShowHelp();
     f.fake.modal.onRun = nullptr;
 }
 
@@ -251,7 +251,7 @@ private slots:
             });
             help->Timer1_Timer();
         };
-        w.ShowHelp();
+        w.helpAbout()->ShowHelp();
         QCOMPARE(heights.size(), 40 + 133);
         QCOMPARE(heights.last(), 324);
         QVERIFY(!w.findChild<frmHelp *>());
@@ -278,13 +278,13 @@ private slots:
     {
         WindowFixture f;
         QList<bool> enabledWhileUp;
-        f.fake.modal.onRun = [&](QDialog *) { enabledWhileUp << f.w->cmdHelp->isEnabled(); };
+        f.fake.modal.onRun = [&](QDialog *) { enabledWhileUp << f.ui->cmdHelp->isEnabled(); };
 
-        QTest::mouseClick(f.w->cmdHelp, Qt::LeftButton);
-        QVERIFY(f.w->cmdHelp->isEnabled());
+        QTest::mouseClick(f.ui->cmdHelp, Qt::LeftButton);
+        QVERIFY(f.ui->cmdHelp->isEnabled());
         // Opened another way, the button is left alone.
-        f.w->ShowHelp();
-        QVERIFY(f.w->cmdHelp->isEnabled());
+        f.w->helpAbout()->ShowHelp();
+        QVERIFY(f.ui->cmdHelp->isEnabled());
 
         QCOMPARE(enabledWhileUp, (QList<bool>{false, true}));
         QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
@@ -293,30 +293,30 @@ private slots:
     void menuChoiceOpensHelpOnceOnTheTick()
     {
         WindowFixture f;
-        QCOMPARE(f.w->mnuHelpFromPlaylist, f.w->mnuHelp);
+        QCOMPARE(f.ui->mnuHelpFromPlaylist, f.ui->mnuHelp);
 
-        f.w->mnuHelp->trigger();
+        f.ui->mnuHelp->trigger();
         QVERIFY(f.fake.modal.titles.isEmpty());
-        QVERIFY(f.w->Timer2->isActive());
-        QCOMPARE(f.w->Timer2->interval(), 100);
+        QVERIFY(f.ui->Timer2->isActive());
+        QCOMPARE(f.ui->Timer2->interval(), 100);
 
-        fire(f.w->Timer2);
-        QVERIFY(!f.w->Timer2->isActive());
+        fire(f.ui->Timer2);
+        QVERIFY(!f.ui->Timer2->isActive());
         QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
         QCOMPARE(f.w->helpAbout()->helpOpenings(), 1);
-        QVERIFY(f.w->cmdHelp->isEnabled());
+        QVERIFY(f.ui->cmdHelp->isEnabled());
     }
 
     void tickWhileHelpIsUpOpensNoSecondWindow()
     {
         WindowFixture f;
-        f.w->mnuHelp->trigger();
+        f.ui->mnuHelp->trigger();
         f.fake.modal.onRun = [&](QDialog *) {
             QVERIFY(f.w->helpAbout()->helpOpen());
-            fire(f.w->Timer2);
-            QVERIFY(!f.w->Timer2->isActive());
+            fire(f.ui->Timer2);
+            QVERIFY(!f.ui->Timer2->isActive());
         };
-        f.w->ShowHelp(); // F1 just after the menu choice
+        f.w->helpAbout()->ShowHelp(); // F1 just after the menu choice
         QCOMPARE(f.fake.modal.titles.size(), 1);
         QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
         QVERIFY(!f.w->helpAbout()->helpOpen());

@@ -1,4 +1,4 @@
-#include "app/step_error.h"
+#include "core/step_error.h"
 #include "player/path_rules.h"
 
 #include <QTest>

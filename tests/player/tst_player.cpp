@@ -1,7 +1,6 @@
-#include "help_about/help_about.h"
 #include "player/player.h"
 #include "playlist/playlist_model.h"
-#include "support/window_fixture.h"
+#include "support/component_fixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,9 +12,16 @@ namespace {
 const QString kUnsupported =
     QStringLiteral("Cannot play back the file.  The format is not supported. (Error=80040265)");
 
-QStringList items(const frmMP3main &w)
+// The player on the window's controls and a fake context.
+struct PlayerFixture : ComponentFixture
 {
-    return w.playlist->items();
+    using ComponentFixture::ComponentFixture;
+    Player player{ctx, controls};
+};
+
+QStringList items(const PlayerFixture &f)
+{
+    return f.ui->playlist->items();
 }
 } // namespace
 
@@ -26,30 +32,30 @@ private slots:
     // Adding and playing from the browser and from outside.
     void acceptedPendingPathIsAddedAndPlayed()
     {
-        WindowFixture f;
-        f.w->pendingPath = QStringLiteral("/music/Rock & Roll.MP3");
-        f.w->AddToPlaylist();
-        QCOMPARE(items(*f.w), QStringList{"/music/Rock & Roll.MP3"});
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        PlayerFixture f;
+        f.ctx.setPendingPath(QStringLiteral("/music/Rock & Roll.MP3"));
+        f.player.AddToPlaylist();
+        QCOMPARE(items(f), QStringList{"/music/Rock & Roll.MP3"});
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened, QStringList{"/music/Rock & Roll.MP3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Rock & Roll"));
-        QVERIFY(f.w->pendingPath.isEmpty());
-        QVERIFY(f.w->mnuSave->isEnabled());
-        QVERIFY(!f.w->mnuClear->isEnabled()); // left to the popup's update
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Rock & Roll"));
+        QVERIFY(f.ctx.pendingPath().isEmpty());
+        QVERIFY(f.ui->mnuSave->isEnabled());
+        QVERIFY(!f.ui->mnuClear->isEnabled()); // left to the popup's update
         QVERIFY(!f.fake.cursor.busy);
     }
 
     void pendingPathAppendedToNonEmptyPlaylistDoesNotInterrupt()
     {
-        WindowFixture f;
-        f.w->playlist->append(QStringLiteral("/m/first.mp3"));
-        f.w->playlist->setCurrentIndex(0);
-        f.w->lblMP3display->setText(QStringLiteral("First"));
-        f.w->pendingPath = QStringLiteral("/m/second.mp3");
-        f.w->AddToPlaylist();
-        QCOMPARE(items(*f.w), (QStringList{"/m/first.mp3", "/m/second.mp3"}));
+        PlayerFixture f;
+        f.ui->playlist->append(QStringLiteral("/m/first.mp3"));
+        f.ui->playlist->setCurrentIndex(0);
+        f.ui->lblMP3display->setText(QStringLiteral("First"));
+        f.ctx.setPendingPath(QStringLiteral("/m/second.mp3"));
+        f.player.AddToPlaylist();
+        QCOMPARE(items(f), (QStringList{"/m/first.mp3", "/m/second.mp3"}));
         QVERIFY(f.engine.opened.isEmpty());
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("First"));
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("First"));
     }
 
     void rejectedPendingPath_data()
@@ -61,100 +67,100 @@ private slots:
     void rejectedPendingPath()
     {
         QFETCH(bool, fileSelected);
-        WindowFixture f({"a.mp3"});
+        PlayerFixture f({"a.mp3"});
         f.browse();
         if (fileSelected)
             f.select({"a.mp3"});
-        f.w->pendingPath = QStringLiteral("/tunes/a.wav");
-        f.w->AddToPlaylist();
-        QVERIFY(items(*f.w).isEmpty());
+        f.ctx.setPendingPath(QStringLiteral("/tunes/a.wav"));
+        f.player.AddToPlaylist();
+        QVERIFY(items(f).isEmpty());
         if (fileSelected) {
             QCOMPARE(f.fake.messages.shown.size(), 1);
             QCOMPARE(f.fake.messages.shown[0].text, kUnsupported);
             QCOMPARE(f.fake.messages.shown[0].icon, MessageBoxes::Icon::Critical);
             QCOMPARE(f.fake.messages.shown[0].title, QStringLiteral("Varnola"));
-            QVERIFY(f.w->pendingPath.isEmpty());
-            QVERIFY(!f.w->mnuSave->isEnabled());
+            QVERIFY(f.ctx.pendingPath().isEmpty());
+            QVERIFY(!f.ui->mnuSave->isEnabled());
         } else {
             QVERIFY(f.fake.messages.shown.isEmpty());
-            QCOMPARE(f.w->pendingPath, QStringLiteral("/tunes/a.wav"));
-            QVERIFY(f.w->mnuSave->isEnabled());
+            QCOMPARE(f.ctx.pendingPath(), QStringLiteral("/tunes/a.wav"));
+            QVERIFY(f.ui->mnuSave->isEnabled());
         }
         QVERIFY(!f.fake.cursor.busy);
     }
 
     void titleFailureInAddToPlaylistIsReportedWithoutIcon()
     {
-        WindowFixture f;
-        f.w->pendingPath = QStringLiteral("/music/.mp3");
-        f.w->AddToPlaylist();
-        QCOMPARE(items(*f.w), QStringList{"/music/.mp3"});
+        PlayerFixture f;
+        f.ctx.setPendingPath(QStringLiteral("/music/.mp3"));
+        f.player.AddToPlaylist();
+        QCOMPARE(items(f), QStringList{"/music/.mp3"});
         QCOMPARE(f.engine.opened, QStringList{"/music/.mp3"});
         QCOMPARE(f.fake.messages.shown.size(), 1);
         QVERIFY(f.fake.messages.shown[0].text.startsWith(QStringLiteral("The following error occured:  ")));
         QCOMPARE(f.fake.messages.shown[0].icon, MessageBoxes::Icon::None);
         QCOMPARE(f.fake.messages.shown[0].title, QStringLiteral("Tarvessa"));
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Varnola"));
-        QVERIFY(f.w->pendingPath.isEmpty());
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Varnola"));
+        QVERIFY(f.ctx.pendingPath().isEmpty());
     }
 
     void panelShutReplacesPlaylistByOneTrack()
     {
-        WindowFixture f({"SONG.MP3", "other.mp3"});
+        PlayerFixture f({"SONG.MP3", "other.mp3"});
         f.browse();
         for (int i = 0; i < 5; ++i)
-            f.w->playlist->append(QStringLiteral("/old/%1.mp3").arg(i));
+            f.ui->playlist->append(QStringLiteral("/old/%1.mp3").arg(i));
         f.select({"SONG.MP3", "other.mp3"});
-        f.w->player()->File1_DblClick();
-        QCOMPARE(items(*f.w), QStringList{f.path("SONG.MP3")});
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        f.player.File1_DblClick();
+        QCOMPARE(items(f), QStringList{f.path("SONG.MP3")});
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened, QStringList{f.path("SONG.MP3")});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("SONG"));
-        QVERIFY(f.w->mnuSave->isEnabled());
-        QVERIFY(f.w->mnuClear->isEnabled());
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("SONG"));
+        QVERIFY(f.ui->mnuSave->isEnabled());
+        QVERIFY(f.ui->mnuClear->isEnabled());
         QVERIFY(!f.fake.cursor.busy);
     }
 
     void panelOpenAppendsSelectionAndPlaysFirst()
     {
-        WindowFixture f({"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
+        PlayerFixture f({"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
         f.browse();
-        f.w->ShowPlaylistPanel();
+        f.ctx.panelOpen = true;
         f.select({"a.mp3", "c.mp3", "d.mp3"});
-        f.w->player()->File1_KeyDown(13, 0);
-        QCOMPARE(items(*f.w), (QStringList{f.path("a.mp3"), f.path("c.mp3"), f.path("d.mp3")}));
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        f.player.File1_KeyDown(13, 0);
+        QCOMPARE(items(f), (QStringList{f.path("a.mp3"), f.path("c.mp3"), f.path("d.mp3")}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened, QStringList{f.path("a.mp3")});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("A"));
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("A"));
     }
 
     void panelOpenAppendsWithoutInterrupting()
     {
-        WindowFixture f({"new.mp3"});
+        PlayerFixture f({"new.mp3"});
         f.browse();
-        f.w->ShowPlaylistPanel();
-        f.w->playlist->append(QStringLiteral("/m/playing.mp3"));
-        f.w->playlist->setCurrentIndex(0);
-        f.w->lblMP3display->setText(QStringLiteral("Playing"));
+        f.ctx.panelOpen = true;
+        f.ui->playlist->append(QStringLiteral("/m/playing.mp3"));
+        f.ui->playlist->setCurrentIndex(0);
+        f.ui->lblMP3display->setText(QStringLiteral("Playing"));
         f.select({"new.mp3"});
-        f.w->player()->File1_DblClick();
-        QCOMPARE(items(*f.w), (QStringList{"/m/playing.mp3", f.path("new.mp3")}));
+        f.player.File1_DblClick();
+        QCOMPARE(items(f), (QStringList{"/m/playing.mp3", f.path("new.mp3")}));
         QVERIFY(f.engine.opened.isEmpty());
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Playing"));
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Playing"));
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
     }
 
     void playSelectionLeavesPlaylistAndKeepsBusyCursor()
     {
-        WindowFixture f({"song.mp3"});
+        PlayerFixture f({"song.mp3"});
         f.browse();
-        f.w->playlist->append(QStringLiteral("/m/x.mp3"));
+        f.ui->playlist->append(QStringLiteral("/m/x.mp3"));
         f.select({"song.mp3"});
-        f.w->mnuPlay->setEnabled(true);
-        f.w->mnuPlay->trigger();
+        f.ui->mnuPlay->setEnabled(true);
+        f.ui->mnuPlay->trigger();
         QCOMPARE(f.engine.opened, QStringList{f.path("song.mp3")});
-        QCOMPARE(items(*f.w), QStringList{"/m/x.mp3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Song"));
+        QCOMPARE(items(f), QStringList{"/m/x.mp3"});
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Song"));
         QVERIFY(f.fake.cursor.busy);
         f.engine.startPlaying();
         QVERIFY(!f.fake.cursor.busy);
@@ -162,35 +168,34 @@ private slots:
 
     void fileListKeys()
     {
-        WindowFixture f({"a.mp3"});
+        PlayerFixture f({"a.mp3"});
         f.browse();
-        f.w->File1->setCurrentItem(nullptr);
-        QTest::keyClick(f.w->File1, Qt::Key_Return);
-        QVERIFY(items(*f.w).isEmpty());
+        f.ui->File1->setCurrentItem(nullptr);
+        QTest::keyClick(f.ui->File1, Qt::Key_Return);
+        QVERIFY(items(f).isEmpty());
         QVERIFY(f.engine.opened.isEmpty());
-        const int before = f.w->helpAbout()->helpOpenings();
-        QTest::keyClick(f.w->File1, Qt::Key_F1, Qt::ShiftModifier);
-        QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
+        QTest::keyClick(f.ui->File1, Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(f.ctx.calls, QStringList{"ShowHelp"});
         f.select({"a.mp3"});
-        QTest::keyClick(f.w->File1, Qt::Key_Return);
+        QTest::keyClick(f.ui->File1, Qt::Key_Return);
         QCOMPARE(f.engine.opened, QStringList{f.path("a.mp3")});
     }
 
     // Following the engine.
     void advanceWrapsToFirstEntry()
     {
-        WindowFixture f;
-        f.w->playlist->append(QStringList{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"});
-        f.w->playlist->setCurrentIndex(2);
+        PlayerFixture f;
+        f.ui->playlist->append(QStringList{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"});
+        f.ui->playlist->setCurrentIndex(2);
         f.engine.startPlaying();
         f.engine.finishTrack();
-        QVERIFY(f.w->Timer1->isActive());
-        QCOMPARE(f.w->lblMP3display->font().pointSize(), 9);
-        f.w->player()->Timer1_Timer();
-        QVERIFY(!f.w->Timer1->isActive());
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        QVERIFY(f.ui->Timer1->isActive());
+        QCOMPARE(f.ui->lblMP3display->font().pointSize(), 9);
+        f.player.Timer1_Timer();
+        QVERIFY(!f.ui->Timer1->isActive());
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened, QStringList{"/m/one.mp3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("One"));
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("One"));
     }
 
     void noAdvance_data()
@@ -205,23 +210,23 @@ private slots:
     {
         QFETCH(QStringList, entries);
         QFETCH(bool, userStop);
-        WindowFixture f;
-        f.w->playlist->append(entries);
+        PlayerFixture f;
+        f.ui->playlist->append(entries);
         if (!entries.isEmpty())
-            f.w->playlist->setCurrentIndex(0);
-        f.w->motionSetting = QStringLiteral("1");
+            f.ui->playlist->setCurrentIndex(0);
+        f.ctx.setMotionSetting(QStringLiteral("1"));
         f.engine.startPlaying();
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(f.ui->tmrMotion->isActive());
         if (userStop)
             f.engine.userStop();
         else
             f.engine.finishTrack();
-        QVERIFY(!f.w->tmrMotion->isActive());
-        QCOMPARE(f.w->lblMP3display->font().pointSize(), 9);
-        f.w->player()->Timer1_Timer();
+        QVERIFY(!f.ui->tmrMotion->isActive());
+        QCOMPARE(f.ui->lblMP3display->font().pointSize(), 9);
+        f.player.Timer1_Timer();
         QVERIFY(f.engine.opened.isEmpty());
-        QCOMPARE(f.w->playlist->currentIndex(), entries.isEmpty() ? -1 : 0);
-        QVERIFY(!f.w->Timer1->isActive());
+        QCOMPARE(f.ui->playlist->currentIndex(), entries.isEmpty() ? -1 : 0);
+        QVERIFY(!f.ui->Timer1->isActive());
     }
 
     void advanceFollowsSelectionNotPlayingTrack_data()
@@ -236,89 +241,89 @@ private slots:
     {
         QFETCH(int, selected);
         QFETCH(QString, next);
-        WindowFixture f({"outside.mp3"});
-        f.w->playlist->append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
-        f.w->playlist->setCurrentIndex(selected);
+        PlayerFixture f({"outside.mp3"});
+        f.ui->playlist->append(QStringList{"/m/a.mp3", "/m/b.mp3", "/m/c.mp3", "/m/d.mp3"});
+        f.ui->playlist->setCurrentIndex(selected);
         f.browse();
         f.select({"outside.mp3"});
-        f.w->mnuPlay->setEnabled(true);
-        f.w->mnuPlay->trigger();
+        f.ui->mnuPlay->setEnabled(true);
+        f.ui->mnuPlay->trigger();
         f.engine.startPlaying();
         f.engine.finishTrack();
-        f.w->player()->Timer1_Timer();
+        f.player.Timer1_Timer();
         QCOMPARE(f.engine.opened.last(), next);
-        QCOMPARE(f.w->playlist->currentText(), next);
+        QCOMPARE(f.ui->playlist->currentText(), next);
     }
 
     void newStreamBeforeTickCancelsAdvance()
     {
-        WindowFixture f;
-        f.w->playlist->append(QStringList{"/m/a.mp3", "/m/b.mp3"});
-        f.w->playlist->setCurrentIndex(0);
+        PlayerFixture f;
+        f.ui->playlist->append(QStringList{"/m/a.mp3", "/m/b.mp3"});
+        f.ui->playlist->setCurrentIndex(0);
         f.engine.finishTrack();
         f.engine.startPlaying(); // the user started another track in the meantime
-        f.w->player()->Timer1_Timer();
+        f.player.Timer1_Timer();
         QVERIFY(f.engine.opened.isEmpty());
     }
 
     void advanceFailureIsReported()
     {
-        WindowFixture f;
-        f.w->playlist->append(QStringList{"/m/a.mp3", ".mp3"});
-        f.w->playlist->setCurrentIndex(0);
+        PlayerFixture f;
+        f.ui->playlist->append(QStringList{"/m/a.mp3", ".mp3"});
+        f.ui->playlist->setCurrentIndex(0);
         f.engine.finishTrack();
-        f.w->player()->Timer1_Timer();
+        f.player.Timer1_Timer();
         QCOMPARE(f.fake.messages.shown.size(), 1);
         QVERIFY(f.fake.messages.shown[0].text.startsWith(QStringLiteral("The following error occured:  ")));
         QCOMPARE(f.fake.messages.shown[0].icon, MessageBoxes::Icon::Critical);
         QCOMPARE(f.fake.messages.shown[0].title, QStringLiteral("Varnola"));
-        QVERIFY(!f.w->Timer1->isActive());
+        QVERIFY(!f.ui->Timer1->isActive());
     }
 
     void pauseAndResume()
     {
-        WindowFixture f;
-        f.w->motionSetting = QStringLiteral("1");
-        f.w->hsVol->setValue(-900);
+        PlayerFixture f;
+        f.ctx.setMotionSetting(QStringLiteral("1"));
+        f.ui->hsVol->setValue(-900);
         f.engine.volumes.clear();
         f.engine.startPlaying();
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(f.ui->tmrMotion->isActive());
         QCOMPARE(f.engine.volumes, QList<int>{-900});
-        QFont font = f.w->lblMP3display->font();
+        QFont font = f.ui->lblMP3display->font();
         font.setPointSize(5);
-        f.w->lblMP3display->setFont(font);
+        f.ui->lblMP3display->setFont(font);
         f.fake.cursor.setBusy(true);
         f.engine.changeState(MediaEngine::Paused);
-        QVERIFY(!f.w->tmrMotion->isActive());
-        QCOMPARE(f.w->lblMP3display->font().pointSize(), 5);
+        QVERIFY(!f.ui->tmrMotion->isActive());
+        QCOMPARE(f.ui->lblMP3display->font().pointSize(), 5);
         QVERIFY(f.fake.cursor.busy);
-        QVERIFY(!f.w->Timer1->isActive());
+        QVERIFY(!f.ui->Timer1->isActive());
         f.engine.changeState(MediaEngine::Playing);
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(f.ui->tmrMotion->isActive());
         QVERIFY(!f.fake.cursor.busy);
         QCOMPARE(f.engine.volumes, (QList<int>{-900, -900}));
     }
 
     void animationOffDoesNotPulse()
     {
-        WindowFixture f;
-        f.w->motionSetting = QStringLiteral("0");
+        PlayerFixture f;
+        f.ctx.setMotionSetting(QStringLiteral("0"));
         f.engine.startPlaying();
-        QVERIFY(!f.w->tmrMotion->isActive());
+        QVERIFY(!f.ui->tmrMotion->isActive());
     }
 
     void volumeBar()
     {
-        WindowFixture f;
-        f.w->hsVol->setValue(-2500);
+        PlayerFixture f;
+        f.ui->hsVol->setValue(-2500);
         QCOMPARE(f.engine.mutes, QList<bool>{true});
         QVERIFY(f.engine.volumes.isEmpty());
-        f.w->hsVol->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-        QCOMPARE(f.w->hsVol->value(), -2300);
+        f.ui->hsVol->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(f.ui->hsVol->value(), -2300);
         QCOMPARE(f.engine.mutes, (QList<bool>{true, false}));
         QCOMPARE(f.engine.volumes, QList<int>{-2300});
         // At the left end a new track still gets the bar's value and stays muted.
-        f.w->hsVol->setValue(-2500);
+        f.ui->hsVol->setValue(-2500);
         f.engine.volumes.clear();
         f.engine.startPlaying();
         QCOMPARE(f.engine.volumes, QList<int>{-2500});
@@ -327,7 +332,7 @@ private slots:
 
     void engineErrorShowsItsDescription()
     {
-        WindowFixture f;
+        PlayerFixture f;
         f.fake.cursor.setBusy(true);
         f.engine.fail(QStringLiteral("Cannot open /m/x.mp3: the file is missing."));
         QVERIFY(!f.fake.cursor.busy);
@@ -339,11 +344,10 @@ private slots:
 
     void engineF1OpensHelp()
     {
-        WindowFixture f;
-        const int before = f.w->helpAbout()->helpOpenings();
+        PlayerFixture f;
         f.engine.reportKeyDown(112, 4);
         f.engine.reportKeyDown(113, 0);
-        QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
+        QCOMPARE(f.ctx.calls, QStringList{"ShowHelp"});
     }
 };
 

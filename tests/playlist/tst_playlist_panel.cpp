@@ -1,7 +1,9 @@
 #include "platform/twips.h"
+#include "player/player.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_panel.h"
 #include "playlist/playlist_view.h"
+#include "support/component_fixture.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -16,23 +18,38 @@
 namespace {
 const QStringList kFour{"/m/T1.mp3", "/m/T2.mp3", "/m/T3.mp3", "/m/T4.mp3"};
 
-// The window shown offscreen with its playlist panel open and the list filled.
-struct OpenPanel : WindowFixture
+// The panel on a fake context.
+struct PanelFixture : ComponentFixture
 {
-    explicit OpenPanel(const QStringList &tracks = {}, int selected = -1, const QStringList &files = {})
-        : WindowFixture(files)
+    using ComponentFixture::ComponentFixture;
+    PlaylistPanel panelUnderTest{ctx, controls};
+    PlaylistPanel *panel() { return &panelUnderTest; }
+};
+
+// The panel in the whole window, for the flows that go on into other components.
+struct WindowPanelFixture : WindowFixture
+{
+    using WindowFixture::WindowFixture;
+    PlaylistPanel *panel() { return w->playlistPanel(); }
+};
+
+// Shown offscreen with the playlist panel open and the list filled.
+template <typename Fixture>
+struct OpenPanelIn : Fixture
+{
+    explicit OpenPanelIn(const QStringList &tracks = {}, int selected = -1, const QStringList &files = {})
+        : Fixture(files)
     {
-        w->show();
-        w->playlistPanel()->ShowPlaylistPanel();
-        w->playlist->append(tracks);
-        w->playlist->setCurrentIndex(selected);
+        this->top->show();
+        this->panel()->ShowPlaylistPanel();
+        this->ui->playlist->append(tracks);
+        this->ui->playlist->setCurrentIndex(selected);
         QCoreApplication::processEvents();
     }
-    QListView *list() const { return w->lstPlaylist; }
-    PlaylistPanel *panel() const { return w->playlistPanel(); }
+    QListView *list() const { return this->ui->lstPlaylist; }
     QPoint centreOf(int row) const
     {
-        return list()->visualRect(w->playlist->index(row, 0)).center();
+        return list()->visualRect(this->ui->playlist->index(row, 0)).center();
     }
     QPoint belowTheItems() const
     {
@@ -68,6 +85,8 @@ struct OpenPanel : WindowFixture
         return rows.size() == 1 ? rows.first().row() : (rows.isEmpty() ? -1 : -2);
     }
 };
+using OpenPanel = OpenPanelIn<PanelFixture>;
+using OpenWindowPanel = OpenPanelIn<WindowPanelFixture>;
 
 std::unique_ptr<QMimeData> uriList(const QStringList &uris)
 {
@@ -103,10 +122,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == w && event->type() == QEvent::Resize) {
-            steps.append({w->height(), w->cmdPlaylist->text(), w->cmdPlaylist->isEnabled(),
-                          w->lstPlaylist->isVisible()});
+            const MainControls &ui = w->controls();
+            steps.append({w->height(), ui.cmdPlaylist->text(), ui.cmdPlaylist->isEnabled(),
+                          ui.lstPlaylist->isVisible()});
             if (clickDuringSlide)
-                QTest::mouseClick(w->cmdPlaylist, Qt::LeftButton);
+                QTest::mouseClick(ui.cmdPlaylist, Qt::LeftButton);
         }
         return false;
     }
@@ -132,7 +152,7 @@ private slots:
         SlideRecorder rec(&w);
         rec.clickDuringSlide = true;
 
-        QTest::mouseClick(w.cmdPlaylist, Qt::LeftButton);
+        QTest::mouseClick(f.ui->cmdPlaylist, Qt::LeftButton);
         QCOMPARE(rec.steps.size(), 41);
         for (int k = 0; k < 41; ++k) {
             QCOMPARE(rec.steps[k].height, twips::toPixels(startTwips + 30 * (k + 1)));
@@ -141,12 +161,12 @@ private slots:
             QVERIFY(rec.steps[k].listVisible);
         }
         QCOMPARE(w.height(), start + twips::toPixels(1230));
-        QCOMPARE(w.cmdPlaylist->text(), QStringLiteral("Hide Playlist"));
-        QVERIFY(w.cmdPlaylist->isEnabled());
-        QVERIFY(w.playlistPanelOpen());
+        QCOMPARE(f.ui->cmdPlaylist->text(), QStringLiteral("Hide Playlist"));
+        QVERIFY(f.ui->cmdPlaylist->isEnabled());
+        QVERIFY(w.playlistPanel()->isOpen());
 
         rec.steps.clear();
-        QTest::mouseClick(w.cmdPlaylist, Qt::LeftButton);
+        QTest::mouseClick(f.ui->cmdPlaylist, Qt::LeftButton);
         QCOMPARE(rec.steps.size(), 41);
         for (const SlideStep &s : rec.steps) {
             QCOMPARE(s.caption, QStringLiteral("Hide Playlist"));
@@ -156,9 +176,9 @@ private slots:
         QCOMPARE(rec.steps.last().height, start);
         QCOMPARE(w.height(), start);
         QCOMPARE(w.heightTwips(), startTwips);
-        QCOMPARE(w.cmdPlaylist->text(), QStringLiteral("View Playlist"));
-        QVERIFY(w.cmdPlaylist->isEnabled());
-        QVERIFY(!w.playlistPanelOpen());
+        QCOMPARE(f.ui->cmdPlaylist->text(), QStringLiteral("View Playlist"));
+        QVERIFY(f.ui->cmdPlaylist->isEnabled());
+        QVERIFY(!w.playlistPanel()->isOpen());
     }
 
     void twipsAtTheTestScreen()
@@ -191,17 +211,17 @@ private slots:
 
         OpenPanel f(kFour, 0);
         f.press(f.centreOf(from));
-        QCOMPARE(f.w->playlist->currentIndex(), from); // selected before MouseDown
-        QCOMPARE(f.panel()->pressIndex, from);
+        QCOMPARE(f.ui->playlist->currentIndex(), from); // selected before MouseDown
+        QCOMPARE(f.panel()->pressIndex(), from);
         const int step = to >= from ? 1 : -1;
         for (int row = from; row != to + step; row += step)
             f.dragOver(f.centreOf(row));
-        QCOMPARE(f.panel()->clickIndex, to); // the selection followed the pointer
+        QCOMPARE(f.panel()->clickIndex(), to); // the selection followed the pointer
         f.release(f.centreOf(to));
 
-        QCOMPARE(f.w->playlist->items(), after);
-        QCOMPARE(f.w->playlist->currentIndex(), to);
-        QCOMPARE(f.w->playlist->currentText(), kFour[from]);
+        QCOMPARE(f.ui->playlist->items(), after);
+        QCOMPARE(f.ui->playlist->currentIndex(), to);
+        QCOMPARE(f.ui->playlist->currentText(), kFour[from]);
         QCOMPARE(f.selectedInView(), to);
     }
 
@@ -212,7 +232,7 @@ private slots:
         f.dragOver(f.centreOf(3));
         f.dragOver(f.belowTheItems());
         f.release(f.belowTheItems());
-        QCOMPARE(f.w->playlist->items(),
+        QCOMPARE(f.ui->playlist->items(),
                  (QStringList{"/m/T2.mp3", "/m/T3.mp3", "/m/T4.mp3", "/m/T1.mp3"}));
         QCOMPARE(f.selectedInView(), 3);
     }
@@ -227,11 +247,11 @@ private slots:
     {
         QFETCH(QStringList, tracks);
         OpenPanel f(tracks, -1);
-        f.panel()->clickIndex = 1; // left over from an earlier list
+        f.panel()->setClickIndexForTest(1); // left over from an earlier list
         f.press(f.belowTheItems());
         f.release(f.belowTheItems());
-        QCOMPARE(f.w->playlist->items(), tracks);
-        QCOMPARE(f.w->playlist->currentIndex(), -1);
+        QCOMPARE(f.ui->playlist->items(), tracks);
+        QCOMPARE(f.ui->playlist->currentIndex(), -1);
         QCOMPARE(f.selectedInView(), -1);
     }
 
@@ -240,41 +260,41 @@ private slots:
     {
         OpenPanel f(kFour, 1);
         QCOMPARE(f.selectedInView(), 1);
-        f.w->playlist->MoveSelectionToTop();
+        f.ui->playlist->MoveSelectionToTop();
         QCOMPARE(f.selectedInView(), 1);
-        f.w->playlist->RemoveSelection();
+        f.ui->playlist->RemoveSelection();
         QCOMPARE(f.selectedInView(), 0);
 
         // Keys move the current index, reported as a Click.
         f.list()->setFocus();
         QTest::keyClick(f.list(), Qt::Key_End);
-        QCOMPARE(f.w->playlist->currentIndex(), 2);
-        QCOMPARE(f.panel()->clickIndex, 2);
+        QCOMPARE(f.ui->playlist->currentIndex(), 2);
+        QCOMPARE(f.panel()->clickIndex(), 2);
         QTest::keyClick(f.list(), Qt::Key_Up);
-        QCOMPARE(f.w->playlist->currentIndex(), 1);
-        QCOMPARE(f.panel()->clickIndex, 1);
+        QCOMPARE(f.ui->playlist->currentIndex(), 1);
+        QCOMPARE(f.panel()->clickIndex(), 1);
 
         // Ctrl+click does not leave the list without a selection.
         f.mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, f.centreOf(1), Qt::ControlModifier);
         f.mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, f.centreOf(1), Qt::ControlModifier);
-        QCOMPARE(f.w->playlist->currentIndex(), 1);
+        QCOMPARE(f.ui->playlist->currentIndex(), 1);
         QCOMPARE(f.selectedInView(), 1);
 
-        f.w->ClearPlaylist();
+        f.panel()->ClearPlaylist();
         QCOMPARE(f.selectedInView(), -1);
     }
 
     void focusSelectsNothing()
     {
         OpenPanel f(kFour, -1);
-        f.w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.top));
         f.list()->setFocus(Qt::TabFocusReason);
         QVERIFY(f.list()->hasFocus());
         QVERIFY(!f.list()->currentIndex().isValid());
-        QCOMPARE(f.w->playlist->currentIndex(), -1);
+        QCOMPARE(f.ui->playlist->currentIndex(), -1);
         QTest::keyClick(f.list(), Qt::Key_Down); // the first key selects the first track
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
         QCOMPARE(f.selectedInView(), 0);
     }
 
@@ -289,11 +309,11 @@ private slots:
     {
         QFETCH(QStringList, tracks);
         OpenPanel f(tracks, tracks.isEmpty() ? -1 : 0);
-        f.w->mnuSave->setEnabled(true); // left as the last add or load made it
+        f.ui->mnuSave->setEnabled(true); // left as the last add or load made it
         f.press(f.centreOf(0), Qt::RightButton);
         QCOMPARE(f.fake.popups.shown.size(), 1);
         const ShownPopup &p = f.fake.popups.shown[0];
-        QCOMPARE(p.menu, f.w->mnuPlaylist);
+        QCOMPARE(p.menu, f.ui->mnuPlaylist);
         const bool hasItems = !tracks.isEmpty();
         QCOMPARE(p.enabled.value("Play Selection"), hasItems);
         QCOMPARE(p.enabled.value("Remove Selection"), hasItems);
@@ -301,7 +321,7 @@ private slots:
         QCOMPARE(p.enabled.value("Move Selection To Top"), true);
         QCOMPARE(p.enabled.value("Move Selection To Bottom"), true);
         QCOMPARE(p.enabled.value("Save Playlist"), true);
-        QCOMPARE(f.w->mnuClear2->isEnabled(), hasItems); // the twin in the file-options menu
+        QCOMPARE(f.ui->mnuClear2->isEnabled(), hasItems); // the twin in the file-options menu
     }
 
     void onlyTheRightButtonAloneOpensThePopup_data()
@@ -330,8 +350,8 @@ private slots:
         QCOMPARE(f.fake.popups.shown.size(), opens ? 1 : 0);
         // Only the left button selects the item under the pointer.
         const int expected = button == Qt::LeftButton ? 2 : 0;
-        QCOMPARE(f.w->playlist->currentIndex(), expected);
-        QCOMPARE(f.panel()->pressIndex, expected);
+        QCOMPARE(f.ui->playlist->currentIndex(), expected);
+        QCOMPARE(f.panel()->pressIndex(), expected);
     }
 
     void popupCommandRunsBeforeThePressIsRecorded()
@@ -339,11 +359,11 @@ private slots:
         OpenPanel f({"/m/T1.mp3", "/m/T2.mp3", "/m/T3.mp3"}, 2);
         f.fake.popups.choose = QStringLiteral("Remove Selection");
         f.press(f.centreOf(0), Qt::RightButton);
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T2.mp3"}));
-        QCOMPARE(f.panel()->pressIndex, 1);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T2.mp3"}));
+        QCOMPARE(f.panel()->pressIndex(), 1);
         f.release(f.centreOf(0), Qt::RightButton);
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T2.mp3"}));
-        QCOMPARE(f.w->playlist->currentIndex(), 1);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T2.mp3"}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 1);
     }
 
     void popupMoveCommands_data()
@@ -363,25 +383,25 @@ private slots:
         f.fake.popups.choose = command;
         f.press(f.centreOf(2), Qt::RightButton);
         f.release(f.centreOf(2), Qt::RightButton);
-        QCOMPARE(f.w->playlist->items(), after);
-        QCOMPARE(f.w->playlist->currentIndex(), 2);
+        QCOMPARE(f.ui->playlist->items(), after);
+        QCOMPARE(f.ui->playlist->currentIndex(), 2);
         QCOMPARE(f.selectedInView(), 2);
     }
 
     void clearPlaylistLeavesEverythingElse()
     {
         OpenPanel f(kFour, 1);
-        f.w->lblMP3display->setText(QStringLiteral("T2"));
-        f.w->pendingPath = QStringLiteral("/m/pending.mp3");
-        f.w->mnuSave->setEnabled(true);
+        f.ui->lblMP3display->setText(QStringLiteral("T2"));
+        f.ctx.setPendingPath(QStringLiteral("/m/pending.mp3"));
+        f.ui->mnuSave->setEnabled(true);
         f.fake.popups.choose = QStringLiteral("Clear Playlist");
         f.press(f.centreOf(1), Qt::RightButton);
-        QVERIFY(f.w->playlist->items().isEmpty());
-        for (QAction *a : {f.w->mnuSave, f.w->mnuSaveFromPlaylist, f.w->mnuClear, f.w->mnuClear2})
+        QVERIFY(f.ui->playlist->items().isEmpty());
+        for (QAction *a : {f.ui->mnuSave, f.ui->mnuSaveFromPlaylist, f.ui->mnuClear, f.ui->mnuClear2})
             QVERIFY(!a->isEnabled());
-        QVERIFY(f.w->playlistPanelOpen());
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("T2"));
-        QCOMPARE(f.w->pendingPath, QStringLiteral("/m/pending.mp3"));
+        QVERIFY(f.panel()->isOpen());
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("T2"));
+        QCOMPARE(f.ctx.pendingPath(), QStringLiteral("/m/pending.mp3"));
         QVERIFY(f.engine.opened.isEmpty());
     }
 
@@ -408,11 +428,11 @@ private slots:
             f.press(f.centreOf(1), Qt::RightButton);
         }
         QCOMPARE(f.engine.opened, QStringList{"/m/two.mp3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Two"));
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Two"));
         QCOMPARE(f.fake.cursor.busy, busy);
         QCOMPARE(f.fake.cursor.history.isEmpty(), !busy);
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"}));
-        QCOMPARE(f.w->playlist->currentIndex(), 1);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/one.mp3", "/m/two.mp3", "/m/three.mp3"}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 1);
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
@@ -432,7 +452,7 @@ private slots:
             f.doubleClick(f.centreOf(0));
         QVERIFY(f.engine.opened.isEmpty());
         QVERIFY(f.fake.cursor.history.isEmpty());
-        QVERIFY(f.w->playlist->items().isEmpty());
+        QVERIFY(f.ui->playlist->items().isEmpty());
     }
 
     // A track whose name leaves no title: Enter skips the step silently, the others report it.
@@ -449,15 +469,15 @@ private slots:
         QFETCH(QString, trigger);
         QFETCH(bool, reported);
         OpenPanel f({"/m/.mp3"}, 0);
-        f.w->lblMP3display->setText(QStringLiteral("Before"));
+        f.ui->lblMP3display->setText(QStringLiteral("Before"));
         if (trigger == "enter")
             QTest::keyClick(f.list(), Qt::Key_Return);
         else if (trigger == "dblclick")
             f.doubleClick(f.centreOf(0));
         else
-            f.w->mnuPlayfromPlaylist->trigger();
+            f.ui->mnuPlayfromPlaylist->trigger();
         QCOMPARE(f.engine.opened, QStringList{"/m/.mp3"});
-        QCOMPARE(f.w->lblMP3display->text(), QStringLiteral("Before"));
+        QCOMPARE(f.ui->lblMP3display->text(), QStringLiteral("Before"));
         QCOMPARE(f.fake.messages.shown.size(), reported ? 1 : 0);
         if (reported) {
             const ShownMessage &m = f.fake.messages.shown[0];
@@ -472,7 +492,7 @@ private slots:
     void playSelectionWithNothingSelected()
     {
         OpenPanel f({"/m/one.mp3"}, -1);
-        f.w->mnuPlayfromPlaylist->trigger();
+        f.ui->mnuPlayfromPlaylist->trigger();
         QVERIFY(f.engine.opened.isEmpty());
         QCOMPARE(f.fake.messages.shown.size(), 1);
         QCOMPARE(f.fake.messages.shown[0].icon, MessageBoxes::Icon::Critical);
@@ -496,20 +516,20 @@ private slots:
         QTest::keyClick(byKey.list(), Qt::Key_Delete);
         byMenu.fake.popups.choose = QStringLiteral("Remove Selection");
         byMenu.press(byMenu.centreOf(0), Qt::RightButton);
-        QCOMPARE(byKey.w->playlist->items(), byMenu.w->playlist->items());
-        QCOMPARE(byKey.w->playlist->currentIndex(), byMenu.w->playlist->currentIndex());
-        QCOMPARE(byKey.w->playlist->count(), selected == -1 ? 4 : 3);
-        QCOMPARE(byKey.selectedInView(), byKey.w->playlist->currentIndex());
+        QCOMPARE(byKey.ui->playlist->items(), byMenu.ui->playlist->items());
+        QCOMPARE(byKey.ui->playlist->currentIndex(), byMenu.ui->playlist->currentIndex());
+        QCOMPARE(byKey.ui->playlist->count(), selected == -1 ? 4 : 3);
+        QCOMPARE(byKey.selectedInView(), byKey.ui->playlist->currentIndex());
     }
 
     void removingTheLastTrackKeepsSaveEnabled()
     {
-        OpenPanel f;
-        f.w->pendingPath = QStringLiteral("/m/only.mp3");
-        f.w->AddToPlaylist();
+        OpenWindowPanel f;
+        f.w->setPendingPath(QStringLiteral("/m/only.mp3"));
+        f.w->player()->AddToPlaylist();
         QTest::keyClick(f.list(), Qt::Key_Delete);
-        QVERIFY(f.w->playlist->items().isEmpty());
-        QVERIFY(f.w->mnuSave->isEnabled());
+        QVERIFY(f.ui->playlist->items().isEmpty());
+        QVERIFY(f.ui->mnuSave->isEnabled());
         f.press(f.belowTheItems(), Qt::RightButton);
         QCOMPARE(f.fake.popups.shown.last().enabled.value("Clear Playlist"), false);
         QCOMPARE(f.fake.popups.shown.last().enabled.value("Save Playlist"), true);
@@ -517,7 +537,7 @@ private slots:
 
     void f1OpensHelpEvenOnAnEmptyList()
     {
-        OpenPanel f;
+        OpenWindowPanel f;
         QTest::keyClick(f.list(), Qt::Key_F1);
         QCOMPARE(f.fake.modal.titles.size(), 1);
     }
@@ -526,23 +546,23 @@ private slots:
     void sortButtons()
     {
         OpenPanel f({"/m/T1.mp3", "/m/T2.mp3", "/m/T3.mp3"}, 1);
-        f.w->cmdHelp->setFocus();
-        QTest::mouseClick(f.w->cmdSort[0], Qt::LeftButton);
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/T2.mp3", "/m/T1.mp3", "/m/T3.mp3"}));
-        QCOMPARE(f.w->playlist->currentIndex(), 0);
-        QCOMPARE(f.w->focusWidget(), f.list());
+        f.ui->cmdHelp->setFocus();
+        QTest::mouseClick(f.ui->cmdSort[0], Qt::LeftButton);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/T2.mp3", "/m/T1.mp3", "/m/T3.mp3"}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 0);
+        QCOMPARE(f.top->focusWidget(), f.list());
 
-        f.w->cmdHelp->setFocus();
-        QTest::mouseClick(f.w->cmdSort[1], Qt::RightButton); // any button gives the focus back
-        QCOMPARE(f.w->focusWidget(), f.list());
-        QTest::mouseClick(f.w->cmdSort[1], Qt::LeftButton);
-        QTest::mouseClick(f.w->cmdSort[1], Qt::LeftButton);
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T3.mp3", "/m/T2.mp3"}));
-        QCOMPARE(f.w->playlist->currentIndex(), 2);
+        f.ui->cmdHelp->setFocus();
+        QTest::mouseClick(f.ui->cmdSort[1], Qt::RightButton); // any button gives the focus back
+        QCOMPARE(f.top->focusWidget(), f.list());
+        QTest::mouseClick(f.ui->cmdSort[1], Qt::LeftButton);
+        QTest::mouseClick(f.ui->cmdSort[1], Qt::LeftButton);
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T3.mp3", "/m/T2.mp3"}));
+        QCOMPARE(f.ui->playlist->currentIndex(), 2);
         QCOMPARE(f.selectedInView(), 2);
 
         f.panel()->cmdSort_Click(2); // no such button: nothing
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T3.mp3", "/m/T2.mp3"}));
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/T1.mp3", "/m/T3.mp3", "/m/T2.mp3"}));
     }
 
     // Drops: each path repaired and handed to AddToPlaylist in the drop's order.
@@ -569,23 +589,23 @@ private slots:
         QFETCH(QStringList, uris);
         QFETCH(QStringList, items);
         QFETCH(QString, pending);
-        OpenPanel f;
+        OpenWindowPanel f;
         f.panel()->lstPlaylist_OLEDragDrop(uriList(uris).get());
-        QCOMPARE(f.w->playlist->items(), items);
-        QCOMPARE(f.w->pendingPath, pending);
+        QCOMPARE(f.ui->playlist->items(), items);
+        QCOMPARE(f.w->pendingPath(), pending);
         QCOMPARE(f.engine.opened, items.mid(0, 1)); // the first track plays on an empty list
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
     void dropFromTheFileList()
     {
-        OpenPanel f({}, -1, {"b.mp3", "a.mp3", "c.mp3"});
+        OpenWindowPanel f({}, -1, {"b.mp3", "a.mp3", "c.mp3"});
         f.browse();
         f.select({"a.mp3", "c.mp3"});
-        const QModelIndexList rows = f.w->File1->selectionModel()->selectedIndexes();
-        std::unique_ptr<QMimeData> data(f.w->File1->model()->mimeData(rows));
+        const QModelIndexList rows = f.ui->File1->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> data(f.ui->File1->model()->mimeData(rows));
         f.panel()->lstPlaylist_OLEDragDrop(data.get());
-        QStringList added = f.w->playlist->items();
+        QStringList added = f.ui->playlist->items();
         added.sort();
         QCOMPARE(added, (QStringList{f.path("a.mp3"), f.path("c.mp3")}));
         QVERIFY(f.fake.messages.shown.isEmpty());
@@ -593,7 +613,7 @@ private slots:
 
     void dropPlaylistFileFirstLoadsItAlone()
     {
-        OpenPanel f({"/m/old.mp3"}, 0);
+        OpenWindowPanel f({"/m/old.mp3"}, 0);
         const QString m3u = f.dir.filePath(QStringLiteral("party.M3U"));
         QFile file(m3u);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -601,9 +621,9 @@ private slots:
         file.close();
         f.panel()->lstPlaylist_OLEDragDrop(
             uriList({QUrl::fromLocalFile(m3u).toString(), "file:///m/a.mp3"}).get());
-        QCOMPARE(f.w->playlist->items(), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
+        QCOMPARE(f.ui->playlist->items(), (QStringList{"/m/x.mp3", "/m/y.mp3"}));
         QCOMPARE(f.engine.opened, QStringList{"/m/x.mp3"});
-        QVERIFY(f.w->pendingPath.isEmpty());
+        QVERIFY(f.w->pendingPath().isEmpty());
     }
 
     void dropWithoutFiles_data()
@@ -623,12 +643,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, uris);
         QFETCH(QStringList, items);
-        OpenPanel f;
+        OpenWindowPanel f;
         auto data = uris.isEmpty() ? std::make_unique<QMimeData>() : uriList(uris);
         if (!text.isEmpty())
             data->setText(text);
         f.panel()->lstPlaylist_OLEDragDrop(data.get());
-        QCOMPARE(f.w->playlist->items(), items);
+        QCOMPARE(f.ui->playlist->items(), items);
         QCOMPARE(f.fake.messages.shown.size(), 1);
         const ShownMessage &m = f.fake.messages.shown[0];
         QVERIFY(!m.text.startsWith(QStringLiteral("The following error occured")));
@@ -640,7 +660,7 @@ private slots:
     // A real drop event: accepted as a copy, handled once the drop has returned.
     void dropEventReachesTheHandler()
     {
-        OpenPanel f;
+        OpenWindowPanel f;
         QWidget *viewport = f.list()->viewport();
         auto data = uriList({"file:///m/a.mp3"});
         QDragEnterEvent enter(f.centreOf(0), Qt::CopyAction | Qt::MoveAction, data.get(),
@@ -654,8 +674,8 @@ private slots:
         QApplication::sendEvent(viewport, &drop);
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
         data.reset(); // the source may drop its data as soon as the drop returns
-        QVERIFY(f.w->playlist->items().isEmpty());
-        QTRY_COMPARE(f.w->playlist->items(), QStringList{"/m/a.mp3"});
+        QVERIFY(f.ui->playlist->items().isEmpty());
+        QTRY_COMPARE(f.ui->playlist->items(), QStringList{"/m/a.mp3"});
     }
 
     void moveOnlyDragIsRefused()

@@ -3,6 +3,8 @@
 
 #include "app/main_window.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playlist_panel.h"
+#include "playlist/playlist_view.h"
 #include "playlist_files/playlist_files.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
@@ -26,6 +28,7 @@ struct Fixture
     FakePlatform fake;
     QTemporaryDir dir;
     frmMP3main w{&engine, fake.platform()};
+    const MainControls &ui = w.controls();
 
     QString path(const QString &name) const { return dir.filePath(name); }
 
@@ -41,7 +44,7 @@ struct Fixture
     void openWith(const QString &path)
     {
         answer(path);
-        w.mnuOpen->trigger();
+        ui.mnuOpen->trigger();
     }
 
     void saveAs(const QString &path)
@@ -52,11 +55,11 @@ struct Fixture
 
     void fill(const QStringList &items)
     {
-        w.playlist->append(items);
-        w.mnuSave->setEnabled(true);
+        ui.playlist->append(items);
+        ui.mnuSave->setEnabled(true);
     }
 
-    QStringList items() const { return w.playlist->items(); }
+    QStringList items() const { return ui.playlist->items(); }
 
     bool shown(const QString &text, MessageBoxes::Icon icon) const
     {
@@ -76,20 +79,20 @@ private slots:
         const int shutHeight = f.w.heightTwips();
         const QString list =
             f.writeList("list.m3u", "#EXTM3U\r\n/music/First Song.mp3\r\nsecond.mp3\r\n");
-        f.w.mnuOpenFromPlaylist->trigger();
+        f.ui.mnuOpenFromPlaylist->trigger();
         QCOMPARE(f.fake.dialogs.openRequests.size(), 1);
         f.openWith(list);
 
         QCOMPARE(f.items(), QStringList({"/music/First Song.mp3", f.path("second.mp3")}));
-        QCOMPARE(f.w.playlist->currentIndex(), 0);
-        QCOMPARE(f.w.lstPlaylist->selectionModel()->selectedRows().value(0).row(), 0);
-        QCOMPARE(f.w.lblMP3display->text(), QStringLiteral("First Song"));
+        QCOMPARE(f.ui.playlist->currentIndex(), 0);
+        QCOMPARE(f.ui.lstPlaylist->selectionModel()->selectedRows().value(0).row(), 0);
+        QCOMPARE(f.ui.lblMP3display->text(), QStringLiteral("First Song"));
         QCOMPARE(f.engine.opened, QStringList{"/music/First Song.mp3"});
-        for (QAction *a : {f.w.mnuSave, f.w.mnuSaveFromPlaylist, f.w.mnuClear, f.w.mnuClear2})
+        for (QAction *a : {f.ui.mnuSave, f.ui.mnuSaveFromPlaylist, f.ui.mnuClear, f.ui.mnuClear2})
             QVERIFY(a->isEnabled());
-        QVERIFY(f.w.playlistPanelOpen());
+        QVERIFY(f.w.playlistPanel()->isOpen());
         QCOMPARE(f.w.heightTwips(), shutHeight + 1230);
-        QCOMPARE(f.w.cmdPlaylist->text(), QStringLiteral("Hide Playlist"));
+        QCOMPARE(f.ui.cmdPlaylist->text(), QStringLiteral("Hide Playlist"));
         QVERIFY(f.fake.messages.shown.isEmpty());
         QVERIFY(f.fake.cursor.history.isEmpty()); // the open command leaves the cursor alone
     }
@@ -97,19 +100,19 @@ private slots:
     void loadingWhilePlayingReplacesThePlaylistAndLeavesAnOpenPanel()
     {
         Fixture f;
-        f.w.ShowPlaylistPanel();
+        f.w.playlistPanel()->ShowPlaylistPanel();
         const int openHeight = f.w.heightTwips();
         f.fill({"/old/a.mp3", "/old/b.mp3", "/old/c.mp3"});
-        f.w.playlist->setCurrentIndex(2);
+        f.ui.playlist->setCurrentIndex(2);
         f.engine.SetFileName("/old/c.mp3");
         f.engine.startPlaying();
 
         f.openWith(f.writeList("new.m3u", "/new/x.mp3\r\n/new/y.mp3\r\n"));
         QCOMPARE(f.items(), QStringList({"/new/x.mp3", "/new/y.mp3"}));
-        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.ui.playlist->currentIndex(), 0);
         QCOMPARE(f.engine.opened.last(), QStringLiteral("/new/x.mp3"));
-        QCOMPARE(f.w.lblMP3display->text(), QStringLiteral("X"));
-        QVERIFY(f.w.playlistPanelOpen());
+        QCOMPARE(f.ui.lblMP3display->text(), QStringLiteral("X"));
+        QVERIFY(f.w.playlistPanel()->isOpen());
         QCOMPARE(f.w.heightTwips(), openHeight);
     }
 
@@ -131,20 +134,20 @@ private slots:
         QFETCH(bool, save);
         Fixture f;
         f.fill({"/m/a.mp3"});
-        f.w.playlist->setCurrentIndex(0);
+        f.ui.playlist->setCurrentIndex(0);
         f.fake.dialogs.answers.push_back(answer);
         const QDir cwd;
         const QStringList before = cwd.entryList(QDir::Files);
         if (save)
-            f.w.mnuSaveFromPlaylist->trigger();
+            f.ui.mnuSaveFromPlaylist->trigger();
         else
-            f.w.mnuOpen->trigger();
+            f.ui.mnuOpen->trigger();
         QCOMPARE(f.fake.dialogs.openRequests.size() + f.fake.dialogs.saveRequests.size(), 1);
         QCOMPARE(f.items(), QStringList{"/m/a.mp3"});
-        QCOMPARE(f.w.playlist->currentIndex(), 0);
+        QCOMPARE(f.ui.playlist->currentIndex(), 0);
         QVERIFY(f.engine.opened.isEmpty());
         QVERIFY(f.fake.messages.shown.isEmpty());
-        QVERIFY(!f.w.playlistPanelOpen());
+        QVERIFY(!f.w.playlistPanel()->isOpen());
         QCOMPARE(cwd.entryList(QDir::Files), before);
         QCOMPARE(f.w.playlistFiles()->FileName(), QString());
     }
@@ -195,14 +198,14 @@ private slots:
         const QStringList items{QString::fromUtf8("/música/Añil.mp3"), "/m/b.mp3", "/m/b.mp3"};
         f.fill(items);
         f.answer(f.path(chosen));
-        f.w.mnuSave->trigger();
+        f.ui.mnuSave->trigger();
         QVERIFY(f.shown(QStringLiteral("Save Playlist Completed!"), MessageBoxes::Icon::Information));
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList{written});
         QCOMPARE(fileBytes(f.path(written)),
                  QByteArray("/m\xC3\xBAsica/A\xC3\xB1il.mp3\r\n/m/b.mp3\r\n/m/b.mp3\r\n"));
 
         // What was saved loads back as the same playlist and plays its first track.
-        f.w.ClearPlaylist();
+        f.w.playlistPanel()->ClearPlaylist();
         f.openWith(f.path(written));
         QCOMPARE(f.items(), items);
         QCOMPARE(f.engine.opened, QStringList{items.first()});
@@ -213,8 +216,8 @@ private slots:
         Fixture f;
         const QString list = f.writeList("list.m3u", "/old/a.mp3\r\n/old/b.mp3\r\n");
         f.fill({"/m/a.mp3"});
-        f.w.playlist->removeAt(0); // emptied one by one: "Save Playlist" stays enabled
-        QVERIFY(f.w.mnuSave->isEnabled());
+        f.ui.playlist->removeAt(0); // emptied one by one: "Save Playlist" stays enabled
+        QVERIFY(f.ui.mnuSave->isEnabled());
         f.saveAs(list);
         QVERIFY(f.shown(QStringLiteral("Save Playlist Completed!"), MessageBoxes::Icon::Information));
         QCOMPARE(QFileInfo(list).size(), 0);
@@ -271,16 +274,16 @@ private slots:
             QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(1LL << 30)); // sparse
         }
         f.fill({"/m/a.mp3", "/m/b.mp3"});
-        f.w.playlist->setCurrentIndex(1);
-        const QString title = f.w.lblMP3display->text();
+        f.ui.playlist->setCurrentIndex(1);
+        const QString title = f.ui.lblMP3display->text();
 
         f.openWith(f.path(name));
         QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
-        QCOMPARE(f.w.playlist->count(), 0);
-        QCOMPARE(f.w.playlist->currentIndex(), -1);
+        QCOMPARE(f.ui.playlist->count(), 0);
+        QCOMPARE(f.ui.playlist->currentIndex(), -1);
         QVERIFY(f.engine.opened.isEmpty());
-        QCOMPARE(f.w.lblMP3display->text(), title);
-        QVERIFY(!f.w.playlistPanelOpen());
+        QCOMPARE(f.ui.lblMP3display->text(), title);
+        QVERIFY(!f.w.playlistPanel()->isOpen());
     }
 
     // No tracks is no error: an empty playlist, nothing played, the panel open.
@@ -296,17 +299,17 @@ private slots:
         QFETCH(QByteArray, bytes);
         Fixture f;
         f.fill({"/m/a.mp3"});
-        f.w.pendingPath = f.writeList("empty.m3u", bytes);
+        f.w.setPendingPath(f.writeList("empty.m3u", bytes));
         f.fake.cursor.setBusy(true);
-        f.w.LoadPlaylistFromPath();
+        f.w.playlistFiles()->LoadPlaylistFromPath();
         QVERIFY(f.fake.messages.shown.isEmpty());
-        QCOMPARE(f.w.playlist->count(), 0);
-        QCOMPARE(f.w.playlist->currentIndex(), -1);
+        QCOMPARE(f.ui.playlist->count(), 0);
+        QCOMPARE(f.ui.playlist->currentIndex(), -1);
         QVERIFY(f.engine.opened.isEmpty());
-        QVERIFY(f.w.mnuSave->isEnabled() && f.w.mnuClear->isEnabled());
-        QVERIFY(f.w.playlistPanelOpen());
+        QVERIFY(f.ui.mnuSave->isEnabled() && f.ui.mnuClear->isEnabled());
+        QVERIFY(f.w.playlistPanel()->isOpen());
         QVERIFY(!f.fake.cursor.busy); // nothing will start playing to reset it
-        QVERIFY(f.w.pendingPath.isEmpty());
+        QVERIFY(f.w.pendingPath().isEmpty());
     }
 
     void firstItemWithoutTitleStopsTheLoad()
@@ -315,10 +318,10 @@ private slots:
         f.openWith(f.writeList("list.m3u", "/m/.mp3\r\n/m/b.mp3\r\n"));
         QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
         QCOMPARE(f.items(), QStringList({"/m/.mp3", "/m/b.mp3"}));
-        QCOMPARE(f.w.playlist->currentIndex(), 0);
-        QCOMPARE(f.w.lblMP3display->text(), kVarnola);
+        QCOMPARE(f.ui.playlist->currentIndex(), 0);
+        QCOMPARE(f.ui.lblMP3display->text(), kVarnola);
         QVERIFY(f.engine.opened.isEmpty());
-        QVERIFY(!f.w.playlistPanelOpen());
+        QVERIFY(!f.w.playlistPanel()->isOpen());
     }
 
     void commandLinePlaylistIsLoadedAndConsumed()
@@ -328,7 +331,7 @@ private slots:
         QVERIFY(f.w.Load(list));
         QCOMPARE(f.items(), QStringList({"/m/a.mp3", "/m/b.mp3"}));
         QCOMPARE(f.engine.opened, QStringList{"/m/a.mp3"});
-        QVERIFY(f.w.pendingPath.isEmpty());
+        QVERIFY(f.w.pendingPath().isEmpty());
         QVERIFY(f.fake.cursor.busy); // until the engine reports playing
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
@@ -339,8 +342,8 @@ private slots:
         QVERIFY(f.w.Load(f.path("missing.m3u")));
         QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
         QCOMPARE(f.fake.cursor.history, QList<bool>({true, false}));
-        QVERIFY(f.w.pendingPath.isEmpty());
-        QCOMPARE(f.w.playlist->count(), 0);
+        QVERIFY(f.w.pendingPath().isEmpty());
+        QCOMPARE(f.ui.playlist->count(), 0);
     }
 };
 

@@ -12,7 +12,7 @@ const QString kKey = QStringLiteral("Varnola/Motion/Value");
 
 double pointSize(const frmMP3main &w)
 {
-    return w.lblMP3display->font().pointSizeF();
+    return w.controls().lblMP3display->font().pointSizeF();
 }
 } // namespace
 
@@ -54,14 +54,14 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QList<int>, sizes);
         WindowFixture f;
-        QFont font = f.w->lblMP3display->font();
+        QFont font = f.ui->lblMP3display->font();
         font.setPointSizeF(start);
-        f.w->lblMP3display->setFont(font);
-        f.w->titleDisplay()->motionDirection = direction;
+        f.ui->lblMP3display->setFont(font);
+        f.w->titleDisplay()->setMotionDirectionForTest(direction);
         QList<int> seen;
         for (int i = 0; i < sizes.size(); ++i) {
             f.w->titleDisplay()->tmrMotion_Timer();
-            seen << f.w->lblMP3display->font().pointSize();
+            seen << f.ui->lblMP3display->font().pointSize();
         }
         QCOMPARE(seen, sizes);
     }
@@ -69,7 +69,7 @@ private slots:
     void labelLooksAsDesigned()
     {
         WindowFixture f;
-        QLabel *l = f.w->lblMP3display;
+        QLabel *l = f.ui->lblMP3display;
         QCOMPARE(l->text(), QStringLiteral("Varnola"));
         QCOMPARE(l->toolTip(), QStringLiteral("Varnola"));
         QCOMPARE(l->textFormat(), Qt::PlainText);
@@ -89,16 +89,16 @@ private slots:
     {
         WindowFixture f;
         f.w->Load(QString());
-        QVERIFY(!f.w->mnuMotion->isChecked());
-        f.w->mnuMotion2->trigger();
-        QVERIFY(f.w->mnuMotion->isChecked());
-        QVERIFY(f.w->mnuMotion2->isChecked());
+        QVERIFY(!f.ui->mnuMotion->isChecked());
+        f.ui->mnuMotion2->trigger();
+        QVERIFY(f.ui->mnuMotion->isChecked());
+        QVERIFY(f.ui->mnuMotion2->isChecked());
         QCOMPARE(f.fake.settings.values.value(kKey), QStringLiteral("1"));
-        QCOMPARE(f.w->motionSetting, QStringLiteral("1"));
-        QVERIFY(!f.w->tmrMotion->isActive());
+        QCOMPARE(f.w->motionSetting(), QStringLiteral("1"));
+        QVERIFY(!f.ui->tmrMotion->isActive());
         QCOMPARE(pointSize(*f.w), 7.5);
         f.engine.startPlaying();
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(f.ui->tmrMotion->isActive());
     }
 
     void switchOnWhilePlayingStartsAtOnce()
@@ -106,9 +106,9 @@ private slots:
         WindowFixture f;
         f.w->Load(QString());
         f.engine.startPlaying();
-        QVERIFY(!f.w->tmrMotion->isActive());
-        f.w->mnuMotion->trigger();
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(!f.ui->tmrMotion->isActive());
+        f.ui->mnuMotion->trigger();
+        QVERIFY(f.ui->tmrMotion->isActive());
     }
 
     void switchOffSetsEightPointsAndStores()
@@ -117,14 +117,14 @@ private slots:
         f.fake.settings.values.insert(kKey, QStringLiteral("1"));
         f.w->Load(QString());
         f.engine.startPlaying();
-        QVERIFY(f.w->tmrMotion->isActive());
+        QVERIFY(f.ui->tmrMotion->isActive());
         f.w->titleDisplay()->tmrMotion_Timer();
-        f.w->mnuMotion->trigger();
-        QVERIFY(!f.w->mnuMotion->isChecked());
-        QVERIFY(!f.w->tmrMotion->isActive());
+        f.ui->mnuMotion->trigger();
+        QVERIFY(!f.ui->mnuMotion->isChecked());
+        QVERIFY(!f.ui->tmrMotion->isActive());
         QCOMPARE(pointSize(*f.w), 8.0);
         QCOMPARE(f.fake.settings.values.value(kKey), QStringLiteral("0"));
-        QCOMPARE(f.w->motionSetting, QStringLiteral("0"));
+        QCOMPARE(f.w->motionSetting(), QStringLiteral("0"));
     }
 
     void settingSurvivesRestart()
@@ -134,14 +134,14 @@ private slots:
         {
             frmMP3main first(&engine, fake.platform());
             first.Load(QString());
-            first.mnuMotion->trigger();
+            first.controls().mnuMotion->trigger();
         }
         frmMP3main second(&engine, fake.platform());
         second.Load(QString());
-        QVERIFY(second.mnuMotion->isChecked());
-        QVERIFY(second.mnuMotion2->isChecked());
+        QVERIFY(second.controls().mnuMotion->isChecked());
+        QVERIFY(second.controls().mnuMotion2->isChecked());
         engine.startPlaying();
-        QVERIFY(second.tmrMotion->isActive());
+        QVERIFY(second.controls().tmrMotion->isActive());
     }
 
     void unstorableSettingStillSwitches()
@@ -149,8 +149,8 @@ private slots:
         WindowFixture f;
         f.fake.settings.failWrites = true;
         f.w->Load(QString());
-        f.w->mnuMotion->trigger();
-        QCOMPARE(f.w->motionSetting, QStringLiteral("1"));
+        f.ui->mnuMotion->trigger();
+        QCOMPARE(f.w->motionSetting(), QStringLiteral("1"));
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/window_context.h"
+#include "support/fake_engine.h"
+#include "support/fake_platform.h"
+#include "title_display/title_display.h"
+
+#include <QStringList>
+
+// A window context without a window, for testing one component. The error report and the busy
+// cursor are the real ones, so they land in the fake platform's message boxes and cursor; the
+// window's height is a plain value; the title strip's routines go to titleDisplay, which the test
+// sets; the other components' routines are only recorded, by name, in the order of the calls.
+class FakeWindowContext : public WindowContext
+{
+public:
+    FakeWindowContext(FakeEngine &engine, FakePlatform &platform)
+        : WindowContext(&engine, platform.platform())
+    {}
+
+    QStringList calls;
+    int height = 2625;
+    bool panelOpen = false;
+    QWidget *dialogWindow = nullptr;
+    TitleDisplay *titleDisplay = nullptr;
+
+    int heightTwips() const override { return height; }
+    void setHeightTwips(int twips) override { height = twips; }
+    QWidget *dialogParent() override { return dialogWindow; }
+
+    void AddToPlaylist() override { calls << QStringLiteral("AddToPlaylist"); }
+    void LoadPlaylistFromPath() override { calls << QStringLiteral("LoadPlaylistFromPath"); }
+    void ShowPlaylistPanel() override
+    {
+        calls << QStringLiteral("ShowPlaylistPanel");
+        panelOpen = true;
+    }
+    void UpdatePlaylistMenus() override { calls << QStringLiteral("UpdatePlaylistMenus"); }
+    bool playlistPanelOpen() const override { return panelOpen; }
+    void ShowHelp() override { calls << QStringLiteral("ShowHelp"); }
+    void ShowTrackTitle(const QString &path) override { titleDisplay->ShowTrackTitle(path); }
+    void setTitlePointSize(int size) override { titleDisplay->setPointSize(size); }
+};
