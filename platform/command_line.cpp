@@ -2,6 +2,11 @@
 
 #include <QDir>
 
+#include <cstring>
+
+#define VARNOLA_STR2(x) #x
+#define VARNOLA_STR(x) VARNOLA_STR2(x)
+
 QString commandLineFromArguments(const QStringList &arguments, const QString &cwd)
 {
     QStringList parts;
@@ -14,4 +19,40 @@ QString commandLineFromArguments(const QStringList &arguments, const QString &cw
             parts << QDir::cleanPath(base.absoluteFilePath(arg));
     }
     return parts.join(QLatin1Char(' '));
+}
+
+InfoRequest infoRequestFromArguments(int argc, const char *const argv[])
+{
+    if (argc != 2 || !argv[1])
+        return InfoRequest::None;
+    const char *arg = argv[1];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        return InfoRequest::Help;
+    if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)
+        return InfoRequest::Version;
+    return InfoRequest::None;
+}
+
+std::string usageText()
+{
+    return "Usage: varnola [FILE]\n"
+           "   or: varnola --help | --version\n"
+           "Play an MP3 track, or load an M3U playlist and play it, in one small window.\n"
+           "\n"
+           "  FILE           a track (a name containing .mp3) or a playlist (.m3u, .m3u8);\n"
+           "                 the arguments are taken together as one name, so quote a name\n"
+           "                 that holds spaces\n"
+           "  -h, --help     show this help and exit\n"
+           "  -V, --version  show the version and exit\n"
+           "\n"
+           "Only one Varnola runs at a time: a second start ends at once and leaves the running\n"
+           "player as it is, whatever FILE it was given.\n"
+           "\n"
+           "Files, sound output and its environment variables: see varnola(1).\n";
+}
+
+std::string versionText()
+{
+    return "Varnola " VARNOLA_STR(VARNOLA_VERSION_MAJOR) "." VARNOLA_STR(VARNOLA_VERSION_MINOR) "." VARNOLA_STR(
+        VARNOLA_VERSION_PATCH) "\n";
 }

@@ -3,6 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // The program's argument text as one string: the arguments joined by single spaces, each relative
 // path made absolute against cwd first (shells pass relative paths, file managers do not).
 QString commandLineFromArguments(const QStringList &arguments, const QString &cwd);
+
+// A request for the help or the version text, answered before anything else starts (no window,
+// no instance lock, no display needed). Only a lone "-h", "--help", "-V" or "--version" asks:
+// no name the player could take as a track or playlist looks like that, and where the words
+// stand among other arguments they stay part of the command line.
+enum class InfoRequest { None, Help, Version };
+InfoRequest infoRequestFromArguments(int argc, const char *const argv[]);
+
+std::string usageText();
+std::string versionText();

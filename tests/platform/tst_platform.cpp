@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,45 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, text);
         QCOMPARE(commandLineFromArguments(arguments, QStringLiteral("/home/ann")), text);
+    }
+
+    void infoRequest_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("request");
+        const int none = int(InfoRequest::None);
+        const int help = int(InfoRequest::Help);
+        const int version = int(InfoRequest::Version);
+        QTest::newRow("no arguments") << QStringList{} << none;
+        QTest::newRow("--help") << QStringList{"--help"} << help;
+        QTest::newRow("-h") << QStringList{"-h"} << help;
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("-V") << QStringList{"-V"} << version;
+        // Anything else stays the command line the player takes as one name.
+        QTest::newRow("a track") << QStringList{"/music/a.mp3"} << none;
+        QTest::newRow("track named like an option") << QStringList{"--help.mp3"} << none;
+        QTest::newRow("option before a track") << QStringList{"--help", "song.mp3"} << none;
+        QTest::newRow("option after a track") << QStringList{"/music/My", "--version"} << none;
+        QTest::newRow("two options") << QStringList{"--help", "--version"} << none;
+        QTest::newRow("letter case") << QStringList{"--HELP"} << none;
+        QTest::newRow("-v is not -V") << QStringList{"-v"} << none;
+        QTest::newRow("abbreviation") << QStringList{"--vers"} << none;
+        QTest::newRow("with a value") << QStringList{"--help=all"} << none;
+        QTest::newRow("surrounding space") << QStringList{" --help"} << none;
+        QTest::newRow("empty argument") << QStringList{""} << none;
+    }
+    void infoRequest()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, request);
+        std::vector<QByteArray> bytes{QByteArrayLiteral("varnola")};
+        for (const QString &a : arguments)
+            bytes.push_back(a.toUtf8());
+        std::vector<const char *> argv;
+        for (const QByteArray &b : bytes)
+            argv.push_back(b.constData());
+        argv.push_back(nullptr);
+        QCOMPARE(int(infoRequestFromArguments(int(argv.size()) - 1, argv.data())), request);
     }
 
     void oneInstanceAtATime()
