@@ -99,14 +99,15 @@ std::vector<std::string> id3v2Values(const mpg123_string *field)
         return values;
     const char *p = field->p;
     const char *const end = field->p + field->fill;
-    while (p < end) {
+    for (;;) {
         const void *zero = std::memchr(p, 0, static_cast<std::size_t>(end - p));
         const char *valueEnd = zero ? static_cast<const char *>(zero) : end;
         if (std::string value = tagTextToUtf8({p, static_cast<std::size_t>(valueEnd - p)}); !value.empty())
             values.push_back(std::move(value));
+        if (valueEnd == end)
+            return values;
         p = valueEnd + 1;
     }
-    return values;
 }
 
 std::string firstOf(std::vector<std::string> values)
