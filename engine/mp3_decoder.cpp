@@ -173,6 +173,7 @@ void Mp3Decoder::close()
         ::close(m_source.fd);
     m_source = Source{};
     m_rate = 0;
+    m_lengthFrames = -1;
     m_channels = 0;
     m_atEnd = false;
     m_pending.clear();
@@ -268,6 +269,11 @@ bool Mp3Decoder::openSource()
     mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16);
     m_rate = rate;
     m_channels = channels;
+    // Taken before anything is decoded, while the stream's rate is the output's. Once a false
+    // header in damaged data has made libmpg123 resample, its length walks every frame the
+    // LAME/Xing header claims: many seconds of CPU for a claimed four billion.
+    const off_t length = mpg123_length(m_handle);
+    m_lengthFrames = length >= 0 ? static_cast<std::int64_t>(length) : -1;
 
     m_pending.resize(kCheckFrames * static_cast<std::size_t>(channels));
     std::size_t got = 0;
@@ -312,10 +318,7 @@ std::string Mp3Decoder::failureText() const
 
 std::int64_t Mp3Decoder::lengthFrames() const
 {
-    if (!m_handle)
-        return -1;
-    const off_t n = mpg123_length(m_handle);
-    return n >= 0 ? static_cast<std::int64_t>(n) : -1;
+    return m_handle ? m_lengthFrames : -1;
 }
 
 TrackTags Mp3Decoder::tags() const

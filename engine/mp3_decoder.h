@@ -70,6 +70,7 @@ private:
     Failure m_failure = Failure::None;
     int m_errno = 0;
     long m_rate = 0;
+    std::int64_t m_lengthFrames = -1;
     int m_channels = 0;
     bool m_atEnd = false;
     // Audio decoded while checking that the stream holds any; handed out first by read().
