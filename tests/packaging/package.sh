@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out="$build/package-test"
 log() { echo "[package] $*" >&2; }
 fail() { log "FAILED: $*"; exit 1; }
+trap 'log "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 
 # What the program needs to run (scripts/deps.sh names it: the Qt and decoder libraries, those it
 # loads at run time, the font its window names, the Wayland platform plugin), and the C and C++
@@ -41,11 +42,12 @@ dpkg-deb -x "$deb" "$root"
 sonames=$(strings -a "$root/usr/bin/varnola" | grep -oE 'lib[A-Za-z0-9_+-]+(\.[0-9]+)*\.so(\.[0-9]+)*' | sort -u)
 [[ -n "$sonames" ]] || fail "no library names in the program"
 for so in $sonames; do
-  file=$(/sbin/ldconfig -p | awk -v so="$so" '$1 == so && $NF ~ /^\// { print $NF; exit }')
+  # (awk reads to the end: leaving early would fail ldconfig on a broken pipe.)
+  file=$(/sbin/ldconfig -p | awk -v so="$so" '$1 == so && $NF ~ /^\// && !found { print $NF; found = 1 }')
   [[ -n "$file" ]] || fail "$so is not installed here"
   pkg=""
   for candidate in "$file" "$(readlink -f "$file")" "/usr${file#/usr}" "${file#/usr}"; do
-    pkg=$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1) && break
+    pkg=$(dpkg -S "$candidate" 2>/dev/null | awk -F: 'NR == 1 { print $1 }') && [[ -n "$pkg" ]] && break
   done
   [[ -n "$pkg" ]] || fail "no package holds $file"
   grep -qx "$pkg" <<<"$names" || fail "$so comes from $pkg, which Depends does not name"
