@@ -1,8 +1,30 @@
 #include "player/advance.h"
 
+#include "app/window_context.h"
+#include "engine/media_engine.h"
+#include "playlist/playlist_model.h"
+
 std::optional<int> nextAdvanceIndex(bool streamEnded, int count, int current)
 {
     if (!streamEnded || count < 2)
         return std::nullopt;
-    return current + 1 == count ? 0 : current + 1;
+    return neighbourIndex(count, current, 1);
+}
+
+std::optional<int> neighbourIndex(int count, int current, int step)
+{
+    if (count <= 0)
+        return std::nullopt;
+    if (current < 0 || current >= count)
+        return step >= 0 ? 0 : count - 1;
+    return ((current + step) % count + count) % count;
+}
+
+void PlayPlaylistEntry(WindowContext &context, PlaylistModel &playlist, int index)
+{
+    playlist.setCurrentIndex(index);
+    const QString path = playlist.item(index);
+    context.engine()->SetFileName(path);
+    context.ShowTrackTitle(path);
+    playlist.setCurrentIndex(index);
 }

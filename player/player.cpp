@@ -203,11 +203,7 @@ void Player::Timer1_Timer()
     if (!next)
         return;
     try {
-        list->setCurrentIndex(*next);
-        const QString path = list->item(*next);
-        m_ctx.engine()->SetFileName(path);
-        m_ctx.ShowTrackTitle(path);
-        list->setCurrentIndex(*next);
+        PlayPlaylistEntry(m_ctx, *list, *next);
     } catch (const StepError &e) {
         m_ctx.StandardErrorReport(e.description());
     }

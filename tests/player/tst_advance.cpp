@@ -36,6 +36,35 @@ private slots:
         if (advances)
             QCOMPARE(*result, next);
     }
+
+    // Next and previous from the desktop's media controls.
+    void neighbourIndex_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("expected"); // -1: nothing to play
+
+        QTest::newRow("empty, next") << 0 << -1 << 1 << -1;
+        QTest::newRow("empty, previous") << 0 << -1 << -1 << -1;
+        QTest::newRow("one track, next: itself") << 1 << 0 << 1 << 0;
+        QTest::newRow("one track, previous: itself") << 1 << 0 << -1 << 0;
+        QTest::newRow("middle, next") << 5 << 2 << 1 << 3;
+        QTest::newRow("middle, previous") << 5 << 2 << -1 << 1;
+        QTest::newRow("last, next wraps to the first") << 5 << 4 << 1 << 0;
+        QTest::newRow("first, previous wraps to the last") << 5 << 0 << -1 << 4;
+        QTest::newRow("none selected, next: the first") << 5 << -1 << 1 << 0;
+        QTest::newRow("none selected, previous: the last") << 5 << -1 << -1 << 4;
+        QTest::newRow("stale index past the end, next: the first") << 3 << 7 << 1 << 0;
+    }
+    void neighbourIndex()
+    {
+        QFETCH(int, count);
+        QFETCH(int, current);
+        QFETCH(int, step);
+        QFETCH(int, expected);
+        QCOMPARE(::neighbourIndex(count, current, step).value_or(-1), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAdvance)
