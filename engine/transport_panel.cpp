@@ -118,9 +118,13 @@ void TransportPanel::setPlayState(int state)
 
 void TransportPanel::requestSeek()
 {
-    m_position = static_cast<double>(m_seek->value()) / kSeekUnitsPerSecond;
-    updateTimeText();
-    emit seekRequested(m_position);
+    seekTo(static_cast<double>(m_seek->value()) / kSeekUnitsPerSecond);
+}
+
+void TransportPanel::seekTo(double seconds)
+{
+    setPosition(seconds);
+    emit seekRequested(seconds);
 }
 
 void TransportPanel::setPosition(double seconds)

@@ -23,6 +23,8 @@ public:
     static constexpr int kSeekUnitsPerSecond = 1000;
     // Follows the engine's state and position; the position is polled only while playing.
     void bindTo(MediaEngine *engine);
+    // Moves the thumb and the time there and asks for the seek, as a move of the bar does.
+    void seekTo(double seconds);
 
     QToolButton *playButton() const { return m_play; }
     QToolButton *pauseButton() const { return m_pause; }

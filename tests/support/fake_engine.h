@@ -17,6 +17,8 @@ public:
     QList<bool> mutes;      // every SetMute value
     bool deviceReady = true;
     double position = 0;
+    double duration = 0;    // what Duration() answers
+    QList<double> seeks;    // every Seek target, in seconds
     QString errorText = QStringLiteral("engine error");
     int state = Stopped;
     int playCalls = 0, pauseCalls = 0, stopCalls = 0;
@@ -31,11 +33,11 @@ public:
     QString GetErrorDescription() const override { return errorText; }
     double GetPlayPosition() const override { return position; }
     int PlayState() const override { return state; }
-    double Duration() const override { return 0; }
+    double Duration() const override { return duration; }
     void Play() override { ++playCalls; }
     void Pause() override { ++pauseCalls; }
     void Stop() override { ++stopCalls; }
-    void Seek(double) override {}
+    void Seek(double seconds) override { seeks.append(seconds); }
 
     // Scripted events.
     void startPlaying()
