@@ -6,6 +6,7 @@
 #include "engine/media_engine.h"
 #include "engine/transport_panel.h"
 #include "help_about/help_about.h"
+#include "mpris/mpris.h"
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
 #include "platform/twips.h"
@@ -46,12 +47,14 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
     m_playlistFiles = new PlaylistFiles(*this, m_ui, this);
     m_browser = new Browser(*this, m_ui, this);
     m_helpAbout = new HelpAbout(*this, m_ui, this);
+    m_mpris = new Mpris(*this, m_ui, this);
 }
 
 frmMP3main::~frmMP3main()
 {
     // The components filter and handle the controls' events: they go before the controls, so no
     // event of a control being destroyed reaches a half-destroyed window.
+    delete m_mpris;
     delete m_helpAbout;
     delete m_browser;
     delete m_playlistFiles;

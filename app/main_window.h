@@ -11,6 +11,7 @@
 class Browser;
 class HelpAbout;
 class MediaEngine;
+class Mpris;
 class Player;
 class PlaylistFiles;
 class PlaylistPanel;
@@ -37,6 +38,7 @@ public:
     Browser *browser() const { return m_browser; }
     TitleDisplay *titleDisplay() const { return m_titleDisplay; }
     HelpAbout *helpAbout() const { return m_helpAbout; }
+    Mpris *mpris() const { return m_mpris; }
 
     int heightTwips() const override;
     void setHeightTwips(int twips) override;
@@ -64,4 +66,5 @@ private:
     Browser *m_browser = nullptr;
     TitleDisplay *m_titleDisplay = nullptr;
     HelpAbout *m_helpAbout = nullptr;
+    Mpris *m_mpris = nullptr;
 };

@@ -1,0 +1,84 @@
+#include "mpris/mpris_values.h"
+
+#include "core/step_error.h"
+#include "player/path_rules.h"
+
+#include <QDBusObjectPath>
+#include <QStringList>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+double gainOf(int hundredthsOfDb)
+{
+    return std::pow(10.0, hundredthsOfDb / 2000.0);
+}
+
+QString fromUtf8(const std::string &text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+} // namespace
+
+QString mprisTrackId(int serial)
+{
+    if (serial <= 0)
+        return QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+    return QStringLiteral("/io/github/varnola/Varnola/track/%1").arg(serial);
+}
+
+QString trackUrl(const QString &path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+}
+
+QVariantMap mprisMetadata(const MprisTrack &track)
+{
+    QVariantMap map;
+    if (track.serial <= 0)
+        return map;
+    map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(mprisTrackId(track.serial))));
+    map.insert(QStringLiteral("xesam:url"), trackUrl(track.path));
+    if (track.seconds > 0)
+        map.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(std::llround(track.seconds * 1e6)));
+    QString title = fromUtf8(track.tags.title);
+    if (title.isEmpty()) {
+        try {
+            title = TitleFromPath(track.path);
+        } catch (const StepError &) {
+            // A path that leaves the strip no title gives the desktop none either.
+        }
+    }
+    if (!title.isEmpty())
+        map.insert(QStringLiteral("xesam:title"), title);
+    if (!track.tags.artists.empty()) {
+        QStringList artists;
+        for (const std::string &artist : track.tags.artists)
+            artists.append(fromUtf8(artist));
+        map.insert(QStringLiteral("xesam:artist"), artists);
+    }
+    if (!track.tags.album.empty())
+        map.insert(QStringLiteral("xesam:album"), fromUtf8(track.tags.album));
+    return map;
+}
+
+double mprisVolumeFromBar(int value, int minimum)
+{
+    return value <= minimum ? 0.0 : gainOf(value);
+}
+
+std::optional<int> barFromMprisVolume(double volume, int minimum, int maximum)
+{
+    if (std::isnan(volume))
+        return std::nullopt;
+    if (volume <= 0)
+        return minimum;
+    if (volume >= gainOf(maximum))
+        return maximum;
+    const long value = std::lround(2000.0 * std::log10(volume));
+    if (value > minimum)
+        return static_cast<int>(std::min<long>(value, maximum));
+    // Quieter than the quietest step that is not muted.
+    return volume * 2 >= gainOf(minimum + 1) ? minimum + 1 : minimum;
+}

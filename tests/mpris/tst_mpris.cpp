@@ -1,0 +1,542 @@
+#include "mpris/mpris_values.h"
+#include "playlist/playlist_model.h"
+#include "mpris_fixture.h"
+#include "player/path_rules.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+
+#include <cmath>
+#include <csignal>
+#include <sys/prctl.h>
+
+namespace {
+const QString kService = QString::fromLatin1(Mpris::kServiceName);
+const QString kPath = QString::fromLatin1(Mpris::kObjectPath);
+const QString kRoot = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QString fixture(const QString &name)
+{
+    return QDir(QStringLiteral(VARNOLA_AUDIO_FIXTURES)).absoluteFilePath(name);
+}
+
+// A value as it came off the bus, with maps and lists in the demarshalled form Qt gives them.
+QVariant plain(const QVariant &value)
+{
+    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        return plain(value.value<QDBusVariant>().variant());
+    if (value.userType() != qMetaTypeId<QDBusArgument>())
+        return value;
+    const auto arg = value.value<QDBusArgument>();
+    if (arg.currentSignature() == QLatin1String("a{sv}")) {
+        QVariantMap map = qdbus_cast<QVariantMap>(arg);
+        for (auto it = map.begin(); it != map.end(); ++it)
+            it.value() = plain(it.value());
+        return map;
+    }
+    if (arg.currentSignature() == QLatin1String("as"))
+        return qdbus_cast<QStringList>(arg);
+    return value;
+}
+
+// The desktop's side: a connection of its own to the private bus, calls that keep the test's
+// event loop turning (the player answers from it), and a record of what the player announced.
+class Desktop : public QObject
+{
+    Q_OBJECT
+public:
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+    QList<QPair<QString, QVariant>> changes; // PropertiesChanged of the player interface, in order
+    QList<qlonglong> seeked;
+
+    Desktop()
+    {
+        bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                    SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        bus.connect(kService, kPath, kPlayer, QStringLiteral("Seeked"), this, SLOT(seekedTo(qlonglong)));
+    }
+    ~Desktop() override { QDBusConnection::disconnectFromBus(QStringLiteral("desktop")); }
+
+    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        m.setArguments(args);
+        return bus.call(m, QDBus::BlockWithGui, 10000);
+    }
+    QVariant get(const QString &name, const QString &interface = kPlayer)
+    {
+        const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), {interface, name});
+        return reply.type() == QDBusMessage::ReplyMessage ? plain(reply.arguments().value(0)) : QVariant();
+    }
+    bool set(const QString &name, const QVariant &value)
+    {
+        const QDBusMessage reply =
+            call(kProperties, QStringLiteral("Set"), {kPlayer, name, QVariant::fromValue(QDBusVariant(value))});
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+    // The player carries a method out after its reply; a later call is answered after it is done.
+    void settle() { get(QStringLiteral("PlaybackStatus")); }
+    bool nameOnBus() { return bus.interface()->isServiceRegistered(kService); }
+
+    QVariantList announced(const QString &property) const
+    {
+        QVariantList values;
+        for (const auto &c : changes)
+            if (c.first == property)
+                values.append(c.second);
+        return values;
+    }
+
+public slots:
+    void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
+    {
+        if (interface != kPlayer)
+            return;
+        for (auto it = changed.begin(); it != changed.end(); ++it)
+            changes.append({it.key(), plain(it.value())});
+    }
+    void seekedTo(qlonglong position) { seeked.append(position); }
+};
+
+struct BusFixture : MprisFixture
+{
+    Desktop desktop;
+    using MprisFixture::MprisFixture;
+
+    bool onBus() { return settled() && mpris.busState() == Mpris::BusState::Registered; }
+    // The engine opens path and plays it, with the title in the strip, as Player would.
+    void open(const QString &path)
+    {
+        engine.SetFileName(path);
+        ctx.ShowTrackTitle(path);
+        engine.startPlaying();
+    }
+};
+} // namespace
+
+class TestMpris : public QObject
+{
+    Q_OBJECT
+private slots:
+    void nameAndIdentity()
+    {
+        {
+            BusFixture f;
+            QVERIFY(f.onBus());
+            QVERIFY(f.desktop.nameOnBus());
+            QCOMPARE(f.desktop.get(QStringLiteral("Identity"), kRoot), QVariant(QStringLiteral("Varnola")));
+            QCOMPARE(f.desktop.get(QStringLiteral("DesktopEntry"), kRoot), QVariant(QStringLiteral("varnola")));
+            QCOMPARE(f.desktop.get(QStringLiteral("CanQuit"), kRoot), QVariant(true));
+            QCOMPARE(f.desktop.get(QStringLiteral("CanRaise"), kRoot), QVariant(true));
+            QCOMPARE(f.desktop.get(QStringLiteral("HasTrackList"), kRoot), QVariant(false));
+            QCOMPARE(f.desktop.get(QStringLiteral("SupportedUriSchemes"), kRoot), QVariant(QStringList{"file"}));
+            const QStringList mime = f.desktop.get(QStringLiteral("SupportedMimeTypes"), kRoot).toStringList();
+            QVERIFY(mime.contains("audio/mpeg"));
+            QVERIFY(mime.contains("audio/x-mpegurl"));
+            for (const char *can : {"CanPlay", "CanPause", "CanSeek", "CanControl"})
+                QCOMPARE(f.desktop.get(QString::fromLatin1(can)), QVariant(true));
+            QCOMPARE(f.desktop.get(QStringLiteral("Rate")), QVariant(1.0));
+            // Nothing opened yet: no track.
+            QCOMPARE(f.desktop.get(QStringLiteral("Metadata")), QVariant(QVariantMap()));
+            QCOMPARE(f.desktop.get(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Stopped")));
+        }
+        // Gone with the component, and free for the next one.
+        Desktop desktop;
+        QTRY_VERIFY_WITH_TIMEOUT(!desktop.nameOnBus(), 10000);
+    }
+
+    void playbackStatusFollowsTheEngine()
+    {
+        BusFixture f;
+        QVERIFY(f.onBus());
+        const QList<QPair<int, QString>> steps{{MediaEngine::Playing, "Playing"},
+                                               {MediaEngine::Paused, "Paused"},
+                                               {MediaEngine::Playing, "Playing"},
+                                               {MediaEngine::Stopped, "Stopped"}};
+        QStringList expected;
+        for (const auto &[state, name] : steps) {
+            f.engine.changeState(state);
+            expected << name;
+            QCOMPARE(f.desktop.get(QStringLiteral("PlaybackStatus")).toString(), name);
+        }
+        // A state the engine does not have changes nothing.
+        emit f.engine.PlayStateChange(MediaEngine::Stopped, 7);
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("PlaybackStatus")).size(), expected.size());
+        f.desktop.settle();
+        QCOMPARE(f.desktop.get(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+        QStringList announced;
+        for (const QVariant &v : f.desktop.announced(QStringLiteral("PlaybackStatus")))
+            announced << v.toString();
+        QCOMPARE(announced, expected);
+    }
+
+    // Play, Pause, PlayPause and Stop press the transport panel's buttons, so they do what the
+    // buttons would do in that state, and nothing where a button is disabled.
+    void transport_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QList<int>>("calls"); // play, pause, stop
+
+        QTest::newRow("Play when stopped") << int(MediaEngine::Stopped) << "Play" << QList<int>{1, 0, 0};
+        QTest::newRow("Play when paused") << int(MediaEngine::Paused) << "Play" << QList<int>{1, 0, 0};
+        QTest::newRow("Play when playing") << int(MediaEngine::Playing) << "Play" << QList<int>{0, 0, 0};
+        QTest::newRow("Pause when playing") << int(MediaEngine::Playing) << "Pause" << QList<int>{0, 1, 0};
+        QTest::newRow("Pause when stopped") << int(MediaEngine::Stopped) << "Pause" << QList<int>{0, 0, 0};
+        QTest::newRow("PlayPause when playing") << int(MediaEngine::Playing) << "PlayPause" << QList<int>{0, 1, 0};
+        QTest::newRow("PlayPause when paused") << int(MediaEngine::Paused) << "PlayPause" << QList<int>{1, 0, 0};
+        QTest::newRow("PlayPause when stopped") << int(MediaEngine::Stopped) << "PlayPause" << QList<int>{1, 0, 0};
+        QTest::newRow("Stop when playing") << int(MediaEngine::Playing) << "Stop" << QList<int>{0, 0, 1};
+        QTest::newRow("Stop when paused") << int(MediaEngine::Paused) << "Stop" << QList<int>{0, 0, 1};
+        QTest::newRow("Stop when stopped") << int(MediaEngine::Stopped) << "Stop" << QList<int>{0, 0, 0};
+    }
+    void transport()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, method);
+        QFETCH(QList<int>, calls);
+        BusFixture f;
+        QVERIFY(f.onBus());
+        f.engine.changeState(MediaEngine::Playing);
+        f.engine.changeState(state);
+        QCOMPARE(f.desktop.call(kPlayer, method).type(), QDBusMessage::ReplyMessage);
+        f.desktop.settle();
+        QCOMPARE((QList<int>{f.engine.playCalls, f.engine.pauseCalls, f.engine.stopCalls}), calls);
+        QVERIFY(f.engine.opened.isEmpty());
+    }
+
+    void nextAndPrevious_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("played");
+
+        QTest::newRow("Next from the first") << 0 << "Next" << 1;
+        QTest::newRow("Next from the last wraps") << 2 << "Next" << 0;
+        QTest::newRow("Previous from the middle") << 1 << "Previous" << 0;
+        QTest::newRow("Previous from the first wraps") << 0 << "Previous" << 2;
+        QTest::newRow("Next with none selected") << -1 << "Next" << 0;
+        QTest::newRow("Previous with none selected") << -1 << "Previous" << 2;
+    }
+    void nextAndPrevious()
+    {
+        QFETCH(int, current);
+        QFETCH(QString, method);
+        QFETCH(int, played);
+        BusFixture f;
+        const QStringList tracks{"/music/a one.mp3", "/music/b two.mp3", "/music/c three.mp3"};
+        f.ui->playlist->append(tracks);
+        f.ui->playlist->setCurrentIndex(current);
+        QVERIFY(f.onBus());
+        QCOMPARE(f.desktop.get(QStringLiteral("CanGoNext")), QVariant(true));
+        QCOMPARE(f.desktop.get(QStringLiteral("CanGoPrevious")), QVariant(true));
+        f.desktop.call(kPlayer, method);
+        QTRY_COMPARE(f.engine.opened, QStringList{tracks[played]});
+        QCOMPARE(f.ui->playlist->currentIndex(), played);
+        QCOMPARE(f.ui->lblMP3display->text(), TitleFromPath(tracks[played]));
+        QCOMPARE(f.ui->playlist->items(), tracks);
+    }
+
+    void canGoNextFollowsThePlaylist()
+    {
+        BusFixture f;
+        QVERIFY(f.onBus());
+        QCOMPARE(f.desktop.get(QStringLiteral("CanGoNext")), QVariant(false));
+        f.desktop.call(kPlayer, QStringLiteral("Next"));
+        f.desktop.call(kPlayer, QStringLiteral("Previous"));
+        f.desktop.settle();
+        QVERIFY(f.engine.opened.isEmpty());
+
+        f.ui->playlist->append(QStringLiteral("/music/a.mp3"));
+        f.ui->playlist->append(QStringLiteral("/music/b.mp3")); // no second announcement
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoNext")), QVariantList{true});
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoPrevious")), QVariantList{true});
+        f.ui->playlist->clear();
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoNext")), (QVariantList{true, false}));
+        QCOMPARE(f.desktop.get(QStringLiteral("CanGoPrevious")), QVariant(false));
+    }
+
+    // A level from the desktop moves the bar to its nearest whole value; the bar's own handler
+    // then mutes or sets the engine's volume.
+    void volumeFromTheDesktop_data()
+    {
+        QTest::addColumn<double>("volume");
+        QTest::addColumn<int>("bar");
+
+        QTest::newRow("full") << 1.0 << 0;
+        QTest::newRow("half") << 0.5 << -602;
+        QTest::newRow("a tenth") << 0.1 << -2000;
+        QTest::newRow("silent: muted") << 0.0 << -2500;
+        QTest::newRow("below the quietest step, nearer silence: muted") << 0.02 << -2500;
+        QTest::newRow("below the quietest step, nearer it") << 0.04 << -2499;
+        QTest::newRow("louder than full") << 2.0 << 0;
+        QTest::newRow("negative") << -0.5 << -2500;
+    }
+    void volumeFromTheDesktop()
+    {
+        QFETCH(double, volume);
+        QFETCH(int, bar);
+        BusFixture f;
+        f.ui->hsVol->setValue(-1000);
+        QVERIFY(f.onBus());
+        QVERIFY(f.desktop.set(QStringLiteral("Volume"), volume));
+        QTRY_COMPARE(f.ui->hsVol->value(), bar);
+        if (bar == -2500) {
+            QCOMPARE(f.engine.mutes.last(), true);
+        } else {
+            QCOMPARE(f.engine.mutes.last(), false);
+            QCOMPARE(f.engine.volumes.last(), bar);
+        }
+        const double readBack = f.desktop.get(QStringLiteral("Volume")).toDouble();
+        QCOMPARE(readBack, mprisVolumeFromBar(bar, -2500));
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), QVariantList{readBack});
+        // Setting what was read back leaves the bar where it is.
+        QVERIFY(f.desktop.set(QStringLiteral("Volume"), readBack));
+        f.desktop.settle();
+        QCOMPARE(f.ui->hsVol->value(), bar);
+        QCOMPARE(f.desktop.announced(QStringLiteral("Volume")).size(), 1);
+    }
+
+    void movingTheBarIsAnnounced()
+    {
+        BusFixture f;
+        QVERIFY(f.onBus());
+        f.ui->hsVol->setValue(-2000);
+        f.ui->hsVol->setValue(-2500);
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), (QVariantList{std::pow(10.0, -1.0), 0.0}));
+        QCOMPARE(f.desktop.get(QStringLiteral("Volume")), QVariant(0.0));
+    }
+
+    // Seek and SetPosition go through the transport panel's seek bar; the desktop hears Seeked.
+    void seeking_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<qlonglong>("argument"); // microseconds
+        QTest::addColumn<bool>("currentTrack");   // SetPosition names the track playing
+        QTest::addColumn<double>("target");       // seconds; -1: no seek
+
+        const int playing = MediaEngine::Playing;
+        QTest::newRow("forwards") << playing << "Seek" << 5'000'000LL << true << 15.0;
+        QTest::newRow("backwards") << playing << "Seek" << -4'500'000LL << true << 5.5;
+        QTest::newRow("back past the start: the start") << playing << "Seek" << -60'000'000LL << true << 0.0;
+        QTest::newRow("when paused") << int(MediaEngine::Paused) << "Seek" << 1'000'000LL << true << 11.0;
+        QTest::newRow("when stopped: nothing") << int(MediaEngine::Stopped) << "Seek" << 1'000'000LL << true << -1.0;
+        QTest::newRow("SetPosition") << playing << "SetPosition" << 3'250'000LL << true << 3.25;
+        QTest::newRow("SetPosition of another track") << playing << "SetPosition" << 3'000'000LL << false << -1.0;
+        QTest::newRow("SetPosition past the end") << playing << "SetPosition" << 31'000'000LL << true << -1.0;
+        QTest::newRow("SetPosition before the start") << playing << "SetPosition" << -1LL << true << -1.0;
+    }
+    void seeking()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, method);
+        QFETCH(qlonglong, argument);
+        QFETCH(bool, currentTrack);
+        QFETCH(double, target);
+        BusFixture f;
+        QVERIFY(f.onBus());
+        f.engine.duration = 30;
+        f.open(QStringLiteral("/music/song.mp3"));
+        f.engine.changeState(state);
+        f.engine.position = 10;
+        QCOMPARE(f.desktop.get(QStringLiteral("Position")), QVariant(qlonglong(10'000'000)));
+        const QVariantMap metadata = f.desktop.get(QStringLiteral("Metadata")).toMap();
+        const QDBusObjectPath track = currentTrack ? metadata.value("mpris:trackid").value<QDBusObjectPath>()
+                                                   : QDBusObjectPath(QStringLiteral("/io/github/varnola/Varnola/track/999"));
+        QVERIFY(!track.path().isEmpty());
+        const QVariantList args = method == QLatin1String("Seek")
+                                      ? QVariantList{argument}
+                                      : QVariantList{QVariant::fromValue(track), argument};
+        QCOMPARE(f.desktop.call(kPlayer, method, args).type(), QDBusMessage::ReplyMessage);
+        f.desktop.settle();
+        if (target < 0) {
+            QVERIFY(f.engine.seeks.isEmpty());
+            QTest::qWait(50);
+            QVERIFY(f.desktop.seeked.isEmpty());
+            return;
+        }
+        QCOMPARE(f.engine.seeks, QList<double>{target});
+        QTRY_COMPARE(f.desktop.seeked, QList<qlonglong>{qlonglong(std::llround(target * 1e6))});
+        QCOMPARE(f.ui->MPlayer->seekBar()->value(), int(std::lround(target * 1000)));
+        QCOMPARE(f.engine.opened, QStringList{"/music/song.mp3"});
+    }
+
+    void seekPastTheEndPlaysTheNextTrack()
+    {
+        BusFixture f;
+        f.ui->playlist->append(QStringList{"/music/a.mp3", "/music/b.mp3"});
+        f.ui->playlist->setCurrentIndex(0);
+        QVERIFY(f.onBus());
+        f.engine.duration = 30;
+        f.open(QStringLiteral("/music/a.mp3"));
+        f.engine.position = 25;
+        f.desktop.call(kPlayer, QStringLiteral("Seek"), {qlonglong(10'000'000)});
+        QTRY_COMPARE(f.engine.opened, (QStringList{"/music/a.mp3", "/music/b.mp3"}));
+        QVERIFY(f.engine.seeks.isEmpty());
+    }
+
+    void seekBarMovesAreAnnounced()
+    {
+        BusFixture f;
+        QVERIFY(f.onBus());
+        f.open(QStringLiteral("/music/song.mp3"));
+        f.ui->MPlayer->seekTo(42.5);
+        QTRY_COMPARE(f.desktop.seeked, QList<qlonglong>{42'500'000});
+    }
+
+    // The title is the tag's when there is one, else the strip's; artist and album are the tags'.
+    void metadata_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QVariant>("artists");
+        QTest::addColumn<QVariant>("album");
+        QTest::addColumn<qlonglong>("length");
+
+        QTest::newRow("ID3v2 and ID3v1") << "tagged_id3v2_id3v1.mp3" << "Tagged tone"
+                                         << QVariant(QStringList{"Varnola tests"}) << QVariant("Fixtures")
+                                         << 1'000'000LL;
+        QTest::newRow("no tag: the strip's title") << "stereo_44k_cbr.mp3" << "Stereo_44k_cbr" << QVariant()
+                                                   << QVariant() << 2'000'000LL;
+    }
+    void metadata()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(QVariant, artists);
+        QFETCH(QVariant, album);
+        QFETCH(qlonglong, length);
+        BusFixture f;
+        QVERIFY(f.onBus());
+        const QString path = fixture(file);
+        f.open(path);
+        QTRY_COMPARE(f.desktop.get(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(), title);
+        QTRY_VERIFY(f.desktop.get(QStringLiteral("Metadata")).toMap().contains("mpris:length"));
+        const QVariantMap m = f.desktop.get(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(m.value("xesam:artist"), artists);
+        QCOMPARE(m.value("xesam:album"), album);
+        QVERIFY(std::abs(m.value("mpris:length").toLongLong() - length) < 30'000);
+        QCOMPARE(m.value("xesam:url").toString(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        const QString trackId = m.value("mpris:trackid").value<QDBusObjectPath>().path();
+        QVERIFY2(trackId.startsWith("/io/github/varnola/Varnola/track/"), qPrintable(trackId));
+        if (title == QStringLiteral("Stereo_44k_cbr"))
+            QCOMPARE(f.ui->lblMP3display->text(), title); // what the strip shows, and it kept it
+        // The last announcement carries what a read gives.
+        QTRY_VERIFY(!f.desktop.announced(QStringLiteral("Metadata")).isEmpty());
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Metadata")).last().toMap(), m);
+
+        // The next track is a new one for the desktop, with nothing left of the last one's tags.
+        f.open(fixture(QStringLiteral("stereo_48k_notag.mp3")));
+        QTRY_COMPARE(f.desktop.get(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(),
+                     QStringLiteral("Stereo_48k_notag"));
+        const QVariantMap next = f.desktop.get(QStringLiteral("Metadata")).toMap();
+        QVERIFY(!next.contains("xesam:artist"));
+        QVERIFY(!next.contains("xesam:album"));
+        QVERIFY(next.value("mpris:trackid").value<QDBusObjectPath>().path() != trackId);
+    }
+
+    void raiseAndQuit()
+    {
+        BusFixture f;
+        QVERIFY(f.onBus());
+        QVERIFY(!f.window.isVisible());
+        f.desktop.call(kRoot, QStringLiteral("Raise"));
+        QTRY_VERIFY(f.window.isVisible());
+        f.desktop.call(kRoot, QStringLiteral("Quit"));
+        QTRY_VERIFY(!f.window.isVisible()); // closed, as the window's close box does it
+    }
+
+    void openUri_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("pending");
+
+        QTest::newRow("a track") << "file:///music/Rock%20%26%20Roll.mp3" << "AddToPlaylist"
+                                 << "/music/Rock & Roll.mp3";
+        QTest::newRow("a playlist") << "file:///lists/party.m3u" << "LoadPlaylistFromPath" << "/lists/party.m3u";
+        QTest::newRow("another kind of file") << "file:///music/a.wav" << "" << "";
+        QTest::newRow("not a local file") << "https://example.com/a.mp3" << "" << "";
+    }
+    void openUri()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, routine);
+        QFETCH(QString, pending);
+        BusFixture f;
+        QVERIFY(f.onBus());
+        f.desktop.call(kPlayer, QStringLiteral("OpenUri"), {uri});
+        f.desktop.settle();
+        QCOMPARE(f.ctx.calls, routine.isEmpty() ? QStringList() : QStringList{routine});
+        QCOMPARE(f.ctx.pendingPath(), pending);
+    }
+
+    // The values worked out without the bus.
+    void volumeRoundTripsForEveryBarValue()
+    {
+        for (int bar = -2500; bar <= 0; ++bar) {
+            const double volume = mprisVolumeFromBar(bar, -2500);
+            QCOMPARE(barFromMprisVolume(volume, -2500, 0).value_or(1), bar);
+        }
+        QCOMPARE(mprisVolumeFromBar(0, -2500), 1.0);
+        QCOMPARE(mprisVolumeFromBar(-2500, -2500), 0.0);
+        QVERIFY(!barFromMprisVolume(std::nan(""), -2500, 0));
+    }
+
+    void trackUrl_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("plain") << "/music/song.mp3" << "file:///music/song.mp3";
+        QTest::newRow("space, ampersand, hash") << "/music/Rock & Roll #1.mp3" << "file:///music/Rock%20&%20Roll%20%231.mp3";
+        QTest::newRow("percent and question mark") << "/m/100% sure?.mp3" << "file:///m/100%25%20sure%3F.mp3";
+        QTest::newRow("not ASCII") << "/m/café.mp3" << "file:///m/caf%C3%A9.mp3";
+    }
+    void trackUrl()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, url);
+        QCOMPARE(::trackUrl(path), url);
+        QCOMPARE(QUrl(url).toLocalFile(), path);
+    }
+};
+
+// A private session bus for this run: nothing of the desktop's bus is touched. It ends with the
+// test, however the test ends.
+int main(int argc, char *argv[])
+{
+    QProcess daemon;
+    daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--print-address", "--nofork"});
+    if (!daemon.waitForReadyRead(20000)) {
+        fprintf(stderr, "dbus-daemon did not start: %s\n", qPrintable(daemon.errorString()));
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        TestMpris test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    daemon.terminate();
+    daemon.waitForFinished(5000);
+    return status;
+}
+
+#include "tst_mpris.moc"
