@@ -102,6 +102,113 @@ case_pulseaudio() {
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
 }
 
+# The desktop's media controls, as a desktop shell or a media-key daemon drives them.
+mpris_send() { # INTERFACE.METHOD [ARG...]
+  dbus-send --session --print-reply=literal --dest=org.mpris.MediaPlayer2.varnola /org/mpris/MediaPlayer2 "$@"
+}
+mpris_call() { mpris_send "org.mpris.MediaPlayer2.Player.$1" "${@:2}" >/dev/null; }
+mpris_get() { # PROPERTY of the player interface, without dbus-send's type words
+  mpris_send org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player "string:$1" |
+    sed -e 's/^ *variant *//' -e 's/^\(double\|int64\|boolean\) //'
+}
+mpris_is() { [[ "$(mpris_get "$1")" == "$2" ]]; }
+mpris_position_from() { (($(mpris_get Position) >= $1)); }
+mpris_metadata_has() { mpris_send org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player string:Metadata | grep -qF "$1"; }
+mpris_on_bus() {
+  dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.mpris.MediaPlayer2.varnola | grep -q true
+}
+heard() { tones "$E2E_TMP/out.pcm" "$@"; }
+# How many 100 ms windows of tone the player has written so far.
+heard_windows() { heard --measure windows; }
+heard_more_than() { (($(heard_windows) > $1)); }
+heard_sequence() { [[ "$(heard)" == "$1" ]]; }
+
+case_mpris() {
+  e2e_start_bus
+  # Tones long enough to pause, seek and skip in: a tagged 440 Hz one and an untagged 880 Hz one.
+  sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/a.wav" synth 40 sine 440 vol 0.5 2>/dev/null
+  sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/b.wav" synth 40 sine 880 vol 0.5 2>/dev/null
+  lame --quiet -b 128 --add-id3v2 --tt "Four forty" --ta "Varnola e2e" "$E2E_TMP/a.wav" "$E2E_TMP/tone a.mp3"
+  lame --quiet -b 128 "$E2E_TMP/b.wav" "$E2E_TMP/tone b.mp3"
+  printf '%s\r\n' "$E2E_TMP/tone a.mp3" "$E2E_TMP/tone b.mp3" >"$E2E_TMP/two.m3u"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
+  mkfifo "$SDL_DISKAUDIOFILE"
+  cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_TMP/out.pcm" &
+  E2E_PIDS+=($!)
+  e2e_start_player "$E2E_TMP/two.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the player's name on the bus" mpris_on_bus
+  e2e_wait 20 "PlaybackStatus Playing" mpris_is PlaybackStatus Playing
+  e2e_wait 20 "the first track heard" heard_sequence 440
+  e2e_wait 10 "the tag's title in Metadata" mpris_metadata_has "Four forty"
+
+  # PlayPause pauses: the sound stops.
+  mpris_call PlayPause
+  e2e_wait 10 "PlaybackStatus Paused" mpris_is PlaybackStatus Paused
+  sleep 0.5
+  local before after
+  before=$(heard_windows)
+  sleep 2
+  after=$(heard_windows)
+  e2e_log "PlayPause: $before windows of tone before, $after two seconds later"
+  ((after <= before + 1)) || e2e_fail "the sound went on while paused ($before, then $after windows)"
+  # And resumes.
+  mpris_call PlayPause
+  e2e_wait 10 "PlaybackStatus Playing again" mpris_is PlaybackStatus Playing
+  e2e_wait 10 "the tone again after PlayPause" heard_more_than $((after + 10))
+  e2e_log "PlayPause again: $(heard_windows) windows of tone"
+
+  # Seek moves the position.
+  local position
+  position=$(mpris_get Position)
+  mpris_call Seek int64:10000000
+  e2e_wait 10 "the position 10 s further" mpris_position_from $((position + 10000000))
+  e2e_log "Seek +10 s: Position $position, then $(mpris_get Position)"
+
+  # Next and Previous play the neighbouring entries.
+  mpris_call Next
+  e2e_wait 10 "the second track after Next" heard_sequence "440 880"
+  e2e_wait 10 "the file's title in Metadata" mpris_metadata_has "Tone b"
+  e2e_log "Next: heard $(heard)"
+  mpris_call Previous
+  e2e_wait 10 "the first track after Previous" heard_sequence "440 880 440"
+  e2e_log "Previous: heard $(heard)"
+
+  # Volume moves the bar: read back, and heard louder.
+  local quiet loud
+  sleep 1
+  quiet=$(heard --tail 1 --measure peak)
+  mpris_send org.freedesktop.DBus.Properties.Set string:org.mpris.MediaPlayer2.Player string:Volume variant:double:1.0 >/dev/null
+  e2e_wait 10 "Volume 1 read back" mpris_is Volume 1
+  sleep 1.5
+  loud=$(heard --tail 1 --measure peak)
+  e2e_log "Volume 1.0 (bar from -1250 to 0): peak $quiet before, $loud after"
+  python3 -c "import sys; sys.exit(0 if $loud > 3 * $quiet else 1)" || e2e_fail "Volume 1.0 was not heard louder ($quiet, then $loud)"
+  mpris_send org.freedesktop.DBus.Properties.Set string:org.mpris.MediaPlayer2.Player string:Volume variant:double:0.5 >/dev/null
+  e2e_wait 10 "Volume 0.5 read back as the bar's nearest value" mpris_is Volume 0.500035
+
+  mpris_call Stop
+  e2e_wait 10 "PlaybackStatus Stopped" mpris_is PlaybackStatus Stopped
+  before=$(heard_windows)
+  sleep 1
+  (($(heard_windows) <= before + 1)) || e2e_fail "the sound went on after Stop"
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  ! grep -qiE 'dbus|d-bus' "$E2E_TMP/player.log" || e2e_fail "the player complained about the bus"
+}
+
+# A bus address that nobody answers: the player plays as ever and says nothing about it.
+case_mpris_no_bus() {
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_TMP/no-bus-here"
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" heard_sequence 440
+  sleep 1
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  ! grep -qiE 'dbus|d-bus' "$E2E_TMP/player.log" || e2e_fail "the player complained about the bus"
+}
+
 e2e_start_x
 "case_$E2E_NAME"
 e2e_log "passed"

@@ -45,6 +45,17 @@ e2e_start_x() {
   unset QT_QPA_PLATFORM
 }
 
+# A private session bus for the player and the test's own calls; dbus-daemon ends with the test.
+e2e_start_bus() {
+  local fifo="$E2E_TMP/busaddress"
+  mkfifo "$fifo"
+  dbus-daemon --session --nofork --print-address=3 3>"$fifo" >/dev/null 2>&1 &
+  E2E_PIDS+=($!)
+  local address
+  read -r -t 20 address <"$fifo" || { e2e_log "dbus-daemon did not start"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 # e2e_wait SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 e2e_wait() {
   local seconds=$1 what=$2
