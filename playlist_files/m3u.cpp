@@ -1,5 +1,7 @@
 #include "playlist_files/m3u.h"
 
+#include "platform/text_bounds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,12 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUrl>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace m3u {
 namespace {
@@ -100,6 +108,48 @@ bool appendEncoded(QByteArray &out, QStringEncoder &encoder, const QString &text
     return false;
 }
 
+// Errors the system reports only when the data reaches the disk (network file systems, quotas).
+bool syncedToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0 || errno == EINVAL; // EINVAL: a file that cannot sync
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+bool writeWhole(QFile &file, const QByteArray &data)
+{
+    return file.seek(0) && file.write(data) == data.size() && file.flush() && file.resize(data.size())
+        && syncedToDisk(file);
+}
+
+// For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
+// written over the old ones, and the old ones put back when the new ones do not all fit.
+bool overwriteInPlace(const QString &path, const QByteArray &data)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes)
+        return false;
+    QByteArray old;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (writeWhole(file, data))
+            return true;
+    }
+    // A fresh handle: the failed one still holds the bytes it could not write.
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        writeWhole(file, old);
+    return false;
+}
+
 } // namespace
 
 Encoding encodingFor(const QString &fileName)
@@ -126,8 +176,13 @@ QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &fol
         const char *eol = p;
         while (eol < end && *eol != '\r' && *eol != '\n')
             ++eol;
-        if (auto track = trackFromLine(decoder.decode(QByteArrayView(p, eol - p)), folder))
-            items.append(std::move(*track));
+        // A line longer than any path even as a file URL with every byte escaped, or one holding a
+        // NUL, names no file: it is skipped before it costs a decode.
+        const QByteArrayView line(p, eol - p);
+        if (line.size() <= 4 * pathLimitBytes() && !line.contains('\0')) {
+            if (auto track = trackFromLine(decoder.decode(line), folder); track && canNameFile(*track))
+                items.append(std::move(*track));
+        }
         if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n')
             ++eol;
         p = eol + 1;
@@ -194,10 +249,12 @@ std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 
 bool save(QSaveFile &file, const QStringList &items)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray data = serialize(items, encodingFor(file.fileName()));
-    if (file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly))
+        return overwriteInPlace(file.fileName(), data);
+    // commit() renames the new file over the old one even when its own last flush failed (a full
+    // disk, a file size limit): everything is flushed and synced, and checked, before it runs.
+    if (file.write(data) != data.size() || !file.flush() || !syncedToDisk(file)) {
         file.cancelWriting();
         return false;
     }
