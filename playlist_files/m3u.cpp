@@ -10,7 +10,9 @@
 #include <QStringEncoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -170,12 +172,24 @@ QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &fol
     QStringDecoder decoder(converterFor(encoding),
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QStringList items;
+    if (data.isEmpty())
+        return items;
     const char *p = data.data();
     const char *const end = p + data.size();
+    // The next CR and LF, each found with memchr and looked for again only once passed: a line of
+    // megabytes is crossed at memory speed.
+    auto find = [end](const char *from, char c) {
+        const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+        return hit ? static_cast<const char *>(hit) : end;
+    };
+    const char *nextCr = find(p, '\r');
+    const char *nextLf = find(p, '\n');
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\r' && *eol != '\n')
-            ++eol;
+        if (nextCr < p)
+            nextCr = find(p, '\r');
+        if (nextLf < p)
+            nextLf = find(p, '\n');
+        const char *eol = std::min(nextCr, nextLf);
         // A line longer than any path even as a file URL with every byte escaped, or one holding a
         // NUL, names no file: it is skipped before it costs a decode.
         const QByteArrayView line(p, eol - p);
