@@ -60,7 +60,7 @@ for _ in $(seq 2000); do
       end=$((RANDOM % 5 ? 1 : 0))
       actions+=("menu $x $y $steps $end") ;;
   esac
-  actions+=("pause $((50 + RANDOM % 250))")
+  actions+=("pause $((20 + RANDOM % 180))")
 done
 
 player_pid=""
@@ -87,21 +87,29 @@ collect_ping() { # ends the pinger of the current player and keeps its longest w
   ((${longest:-0} > worst)) && worst=$longest
   ping_pid=""
 }
-# Windows of the player other than the main window: message boxes, dialogs, menus left open.
-others() { xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | grep -vx "$main" || true; }
+# The player's windows other than the main one (message boxes, dialogs, menus left open) into
+# OTHERS; every few looks, or when asked, the main window's place and size into MX MY MW MH (it
+# changes only when the playlist panel slides).
+looks=0
+look() {
+  OTHERS=$(xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | grep -vx "$main" || true)
+  if [[ -n "${1:-}" || $((looks++ % 4)) == 0 || -z "${MW:-}" ]]; then
+    local X="" Y="" WIDTH="" HEIGHT="" SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)" || true
+    MX=$X MY=$Y MW=$WIDTH MH=$HEIGHT
+  fi
+}
 dismiss() {
+  [[ -z "${SOAK_TRACE:-}" ]] || echo "$SECONDS dismiss $OTHERS" >&2
   local w
-  for w in $(others); do
-    xdotool windowfocus --sync "$w" key Escape 2>/dev/null || true
-  done
+  for w in $OTHERS; do xdotool windowfocus --sync "$w" key Escape 2>/dev/null || true; done
   sleep 0.2
-  for w in $(others); do "$E2E_TMP/xclose" "$w" 2>/dev/null || true; done
+  look again
+  for w in $OTHERS; do "$E2E_TMP/xclose" "$w" 2>/dev/null || true; done
   sleep 0.1
 }
 at() { # thousandths of the main window's size -> screen position
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null)" || return 1
-  echo $((X + WIDTH * $1 / 1000)) $((Y + HEIGHT * $2 / 1000))
+  echo $((MX + MW * $1 / 1000)) $((MY + MH * $2 / 1000))
 }
 
 start_player
@@ -122,23 +130,28 @@ for a in "${actions[@]}"; do
   case $1 in
     pause) sleep "0.$(printf '%03d' "$2")"; continue ;;
   esac
-  [[ -z "$(others)" ]] || dismiss
+  look
+  if [[ -n "$OTHERS" ]]; then
+    dismiss
+    look again
+  fi
+  [[ -n "${MW:-}" ]] || continue
+  # One xdotool process an action: each start costs more than the action itself.
   case $1 in
-    click) xdotool mousemove --sync $(at "$2" "$3") click 1 ;;
-    double) xdotool mousemove --sync $(at "$2" "$3") click --repeat 2 --delay 60 1 ;;
+    click) xdotool mousemove $(at "$2" "$3") click 1 ;;
+    double) xdotool mousemove $(at "$2" "$3") click --repeat 2 --delay 60 1 ;;
     drag)
-      xdotool mousemove --sync $(at "$2" "$3") mousedown 1
-      xdotool mousemove --sync $(at $((($2 + $4) / 2)) $((($3 + $5) / 2)))
-      xdotool mousemove --sync $(at "$4" "$5") mouseup 1 ;;
-    wheel) xdotool mousemove --sync $(at "$2" "$3") click "$4" ;;
-    key) xdotool windowfocus --sync "$main" key "$2" ;;
+      xdotool mousemove $(at "$2" "$3") mousedown 1 sleep 0.05 \
+        mousemove $(at $((($2 + $4) / 2)) $((($3 + $5) / 2))) sleep 0.05 \
+        mousemove $(at "$4" "$5") sleep 0.05 mouseup 1 ;;
+    wheel) xdotool mousemove $(at "$2" "$3") click "$4" ;;
+    key) xdotool windowfocus "$main" key "$2" ;;
     menu)
-      xdotool mousemove --sync $(at "$2" "$3") click 3
-      sleep 0.2
-      for _ in $(seq "$4"); do xdotool key Down; done
-      if (($5)); then xdotool key Return; else xdotool key Escape; fi ;;
+      local_keys=$(printf 'Down %.0s' $(seq "$4"))
+      xdotool mousemove $(at "$2" "$3") click 3 sleep 0.25 key $local_keys $((($5)) && echo Return || echo Escape) ;;
   esac >/dev/null 2>&1 || true
   done_actions=$((done_actions + 1))
+  [[ -z "${SOAK_TRACE:-}" ]] || echo "$SECONDS $a" >&2
 done
 
 alive=yes

@@ -47,8 +47,6 @@ public:
         QMessageBox box(qicon, elideForDisplay(title), elideForDisplay(text), QMessageBox::Ok,
                         dialogParent(main));
         box.setTextFormat(Qt::PlainText);
-        // A path in a message can be selected and copied.
-        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.exec();
     }
 };

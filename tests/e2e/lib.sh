@@ -93,8 +93,8 @@ e2e_has_windows() { (($(e2e_window_count "$1") >= $2)); }
 # The first visible window named TITLE other than the window WIN.
 e2e_other_window() { xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -vx "$1" | head -1; }
 
-# The text of a message box: a triple click selects all of its text (the program makes it
-# selectable), which the X server then holds as the primary selection.
+# The text of a message box: a triple click selects all of its text, which the X server then
+# holds as the primary selection.
 e2e_message_text() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
