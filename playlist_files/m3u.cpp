@@ -88,12 +88,24 @@ bool readsBackPlain(const QString &item)
         && (QDir::isAbsolutePath(item) || hasOtherScheme(item));
 }
 
-QString asUrl(const QString &item)
+// "file:" and the item with ASCII characters other than letters, digits, "-._~/" escaped. Other
+// characters stay as they are when keepNonAscii: the reader's URL decoding would turn an escaped
+// noncharacter into U+FFFD. No host part, which the reader would lower-case: "//server/share"
+// becomes "file:////server/share".
+QString asUrl(const QString &item, bool keepNonAscii)
 {
-    if (QDir::isAbsolutePath(item))
-        return QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded);
-    // fromLocalFile would take a leading "C:" for a drive and add a slash.
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(item, "/"));
+    QString url = QDir::isAbsolutePath(item) ? QStringLiteral("file://") : QStringLiteral("file:");
+    qsizetype i = 0;
+    while (i < item.size()) {
+        const bool ascii = item.at(i).unicode() < 0x80;
+        qsizetype j = i + 1;
+        while (j < item.size() && (item.at(j).unicode() < 0x80) == ascii)
+            ++j;
+        const QString run = item.sliced(i, j - i);
+        url += ascii || !keepNonAscii ? QString::fromLatin1(QUrl::toPercentEncoding(run, "/")) : run;
+        i = j;
+    }
+    return url;
 }
 
 // Appends the encoded text to out; false when the encoding cannot represent some character.
@@ -215,8 +227,9 @@ QByteArray serialize(const QStringList &items, Encoding encoding)
     for (const QString &item : items) {
         if (item.isEmpty())
             continue; // an empty item names no track and has no line of its own
-        if (!readsBackPlain(item) || !appendEncoded(out, encoder, item))
-            appendEncoded(out, encoder, asUrl(item)); // ASCII: always encodable
+        if ((!readsBackPlain(item) || !appendEncoded(out, encoder, item))
+            && !appendEncoded(out, encoder, asUrl(item, true)))
+            appendEncoded(out, encoder, asUrl(item, false)); // ASCII: always encodable
         out.append("\r\n", 2);
     }
     return out;

@@ -232,6 +232,10 @@ private slots:
             << QStringList{"/m/a\nb.mp3", "/m/a\rb.mp3", "/m/a\r\nb.mp3", "/m/#1.mp3",
                            "/m/trailing  ", "/m/100%.mp3", "/m/a%20b.mp3", "/m/file:x.mp3",
                            "//server/share/a.mp3", "/m/x/../y.mp3", "/m/what?.mp3"};
+        // Escaped in a URL, a noncharacter would read back as U+FFFD, and a host lower-cased.
+        QTest::newRow("URL form: noncharacters, host-like paths")
+            << QStringList{QString::fromUtf8("/m/a\n\U000BFFFF\uFFFE.mp3"), "//SERVER/share/a\n.mp3",
+                           QString::fromUtf8("{\uFFFDl\U000BFFFF")};
         QTest::newRow("items no browser gives, kept all the same")
             << QStringList{"#EXTM3U", "relative/a.mp3", "   ", "\t", "file:///x.mp3",
                            QString::fromUtf8("\uFEFF/m/a.mp3"), "C:\\MUSIC\\A.MP3",
