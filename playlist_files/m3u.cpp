@@ -94,7 +94,8 @@ bool readsBackPlain(const QString &item)
 // becomes "file:////server/share".
 QString asUrl(const QString &item, bool keepNonAscii)
 {
-    QString url = QDir::isAbsolutePath(item) ? QStringLiteral("file://") : QStringLiteral("file:");
+    // Not QDir::isAbsolutePath: it takes ":name" for an absolute resource path.
+    QString url = item.startsWith(u'/') ? QStringLiteral("file://") : QStringLiteral("file:");
     qsizetype i = 0;
     while (i < item.size()) {
         const bool ascii = item.at(i).unicode() < 0x80;

@@ -235,7 +235,7 @@ private slots:
         // Escaped in a URL, a noncharacter would read back as U+FFFD, and a host lower-cased.
         QTest::newRow("URL form: noncharacters, host-like paths")
             << QStringList{QString::fromUtf8("/m/a\n\U000BFFFF\uFFFE.mp3"), "//SERVER/share/a\n.mp3",
-                           QString::fromUtf8("{\uFFFDl\U000BFFFF")};
+                           QString::fromUtf8("{\uFFFDl\U000BFFFF"), ":name\n/a.mp3"};
         QTest::newRow("items no browser gives, kept all the same")
             << QStringList{"#EXTM3U", "relative/a.mp3", "   ", "\t", "file:///x.mp3",
                            QString::fromUtf8("\uFEFF/m/a.mp3"), "C:\\MUSIC\\A.MP3",
