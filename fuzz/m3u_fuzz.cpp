@@ -2,6 +2,7 @@
 
 #include "platform/text_bounds.h"
 #include "playlist_files/m3u.h"
+#include "tests/playlist_files/test_files.h"
 
 #include <QBuffer>
 
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
         if (m3u::read(device, encoding, QStringLiteral("/lists")) != items)
+            std::abort();
+        // Read a few bytes at a time, as from a pipe, it gives the same.
+        TrickleDevice pipe(bytes, 1 + (size > 0 ? data[0] % 7 : 0));
+        if (m3u::read(pipe, encoding, QStringLiteral("/lists")) != items)
             std::abort();
     }
     return 0;

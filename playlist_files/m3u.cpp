@@ -172,49 +172,125 @@ Encoding encodingFor(const QString &fileName)
     return fileName.endsWith(u".m3u8", Qt::CaseInsensitive) ? Encoding::Utf8 : Encoding::System;
 }
 
+namespace {
+
+// Reads a playlist chunk by chunk. Lines are split on the bytes and decoded one by one: CR and LF
+// are single bytes in every encoding a playlist may use. A line longer than any path even as a
+// file URL with every byte escaped names no file: it is dropped as it streams by, never held, so a
+// line of megabytes costs no memory and little time.
+class Reader
+{
+public:
+    Reader(Encoding encoding, const QString &folder)
+        : m_encoding(encoding)
+        , m_folder(folder)
+    {
+    }
+
+    // The first chunk holds the first three bytes whole, if the playlist has them.
+    void feed(QByteArrayView chunk)
+    {
+        if (!m_decoder) {
+            // The mark is taken off; a second one would be part of the first item.
+            if (chunk.startsWith(kUtf8Bom)) {
+                chunk = chunk.sliced(kUtf8Bom.size());
+                m_encoding = Encoding::Utf8;
+            }
+            m_decoder.emplace(converterFor(m_encoding), QStringConverter::Flag::Stateless
+                                                           | QStringConverter::Flag::ConvertInitialBom);
+        }
+        const char *p = chunk.data();
+        const char *const end = p + chunk.size();
+        if (m_afterCr && p < end) {
+            m_afterCr = false;
+            if (*p == '\n')
+                ++p;
+        }
+        // The next CR and LF, each found with memchr and looked for again only once passed.
+        auto find = [end](const char *from, char c) {
+            const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+            return hit ? static_cast<const char *>(hit) : end;
+        };
+        const char *nextCr = p < end ? find(p, '\r') : end;
+        const char *nextLf = p < end ? find(p, '\n') : end;
+        while (p < end) {
+            if (nextCr < p)
+                nextCr = find(p, '\r');
+            if (nextLf < p)
+                nextLf = find(p, '\n');
+            const char *eol = std::min(nextCr, nextLf);
+            if (eol == end) { // the line goes on in the next chunk
+                hold(QByteArrayView(p, end - p));
+                return;
+            }
+            if (m_partial.isEmpty() && !m_tooLong) {
+                line(QByteArrayView(p, eol - p));
+            } else {
+                hold(QByteArrayView(p, eol - p));
+                takeHeld();
+            }
+            if (*eol == '\r') {
+                if (eol + 1 == end)
+                    m_afterCr = true;
+                else if (eol[1] == '\n')
+                    ++eol;
+            }
+            p = eol + 1;
+        }
+    }
+
+    QStringList finish()
+    {
+        takeHeld();
+        return std::move(m_items);
+    }
+
+private:
+    static qsizetype maxLineBytes() { return 4 * pathLimitBytes(); }
+
+    void hold(QByteArrayView bytes)
+    {
+        if (m_tooLong || m_partial.size() + bytes.size() > maxLineBytes()) {
+            m_tooLong = true;
+            m_partial.clear();
+            return;
+        }
+        m_partial.append(bytes);
+    }
+
+    void takeHeld()
+    {
+        if (!m_tooLong && !m_partial.isEmpty())
+            line(m_partial);
+        m_partial.clear();
+        m_tooLong = false;
+    }
+
+    // A line holding a NUL, or too long, names no file.
+    void line(QByteArrayView bytes)
+    {
+        if (bytes.size() > maxLineBytes() || bytes.contains('\0'))
+            return;
+        if (auto track = trackFromLine(m_decoder->decode(bytes), m_folder); track && canNameFile(*track))
+            m_items.append(std::move(*track));
+    }
+
+    Encoding m_encoding;
+    const QString &m_folder;
+    std::optional<QStringDecoder> m_decoder;
+    QStringList m_items;
+    QByteArray m_partial;
+    bool m_tooLong = false;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
 QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &folder)
 {
-    QByteArrayView data(bytes);
-    if (data.startsWith(kUtf8Bom)) {
-        data = data.sliced(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-    }
-    // Lines are split on the bytes and decoded one by one: CR and LF are single bytes in every
-    // encoding a playlist may use, and no copy of the whole text is made. The mark was taken off
-    // above; a second one would be part of the first item.
-    QStringDecoder decoder(converterFor(encoding),
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QStringList items;
-    if (data.isEmpty())
-        return items;
-    const char *p = data.data();
-    const char *const end = p + data.size();
-    // The next CR and LF, each found with memchr and looked for again only once passed: a line of
-    // megabytes is crossed at memory speed.
-    auto find = [end](const char *from, char c) {
-        const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
-        return hit ? static_cast<const char *>(hit) : end;
-    };
-    const char *nextCr = find(p, '\r');
-    const char *nextLf = find(p, '\n');
-    while (p < end) {
-        if (nextCr < p)
-            nextCr = find(p, '\r');
-        if (nextLf < p)
-            nextLf = find(p, '\n');
-        const char *eol = std::min(nextCr, nextLf);
-        // A line longer than any path even as a file URL with every byte escaped, or one holding a
-        // NUL, names no file: it is skipped before it costs a decode.
-        const QByteArrayView line(p, eol - p);
-        if (line.size() <= 4 * pathLimitBytes() && !line.contains('\0')) {
-            if (auto track = trackFromLine(decoder.decode(line), folder); track && canNameFile(*track))
-                items.append(std::move(*track));
-        }
-        if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n')
-            ++eol;
-        p = eol + 1;
-    }
-    return items;
+    Reader reader(encoding, folder);
+    reader.feed(bytes);
+    return reader.finish();
 }
 
 QByteArray serialize(const QStringList &items, Encoding encoding)
@@ -239,29 +315,31 @@ QByteArray serialize(const QStringList &items, Encoding encoding)
 std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QString &folder,
                                 qint64 maxBytes)
 {
-    QByteArray bytes;
-    if (!device.isSequential()) {
-        if (device.size() - device.pos() > maxBytes)
-            return std::nullopt;
-        bytes = device.readAll();
-    } else {
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 got = device.read(chunk, sizeof chunk);
-            if (got < 0)
-                return std::nullopt;
-            if (got == 0)
-                break;
-            if (bytes.size() + got > maxBytes)
-                return std::nullopt;
-            bytes.append(chunk, got);
-        }
-    }
-    if (bytes.size() > maxBytes)
+    if (!device.isSequential() && device.size() - device.pos() > maxBytes)
         return std::nullopt;
+    // Read in chunks, so that the whole file is never held: a huge line streams through.
+    Reader reader(encoding, folder);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    qsizetype have = 0; // bytes in chunk not yet fed: the first three are fed together
+    for (;;) {
+        const qint64 got = device.read(chunk.data() + have, chunk.size() - have);
+        if (got < 0)
+            return std::nullopt;
+        total += got;
+        if (total > maxBytes)
+            return std::nullopt;
+        have += got;
+        if (got == 0 || have >= kUtf8Bom.size()) {
+            reader.feed(QByteArrayView(chunk.constData(), have));
+            have = 0;
+        }
+        if (got == 0)
+            break;
+    }
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
         return std::nullopt;
-    return parse(bytes, encoding, folder);
+    return reader.finish();
 }
 
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)

@@ -160,6 +160,10 @@ private slots:
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QCOMPARE(m3u::read(buffer, encoding, folder), std::optional<QStringList>(expected));
+        for (qint64 step : {1, 2, 5}) {
+            TrickleDevice pipe(bytes, step);
+            QCOMPARE(m3u::read(pipe, encoding, folder), std::optional<QStringList>(expected));
+        }
     }
 
     void binaryDataDoesNotCrash()
