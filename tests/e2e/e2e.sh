@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 E2E_NAME=$1
 source "$here/lib.sh"
-: "${VARNOLA:?}" "${XCLOSE:?}" "${XPING:?}"
+: "${VARNOLA:?}" "${XCLOSE:?}"   # and XPING, the ping helper, for the cases that use it
 data="$here/data"
 tones() { python3 "$here/pcm_tones.py" "$@"; }
 
@@ -115,7 +115,7 @@ case_huge_lines() {
     sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box opened"
   local ping
-  ping=$("$XPING" "$(e2e_window Varnola)" 1) || e2e_fail "the window went away"
+  ping=$("${XPING:?}" "$(e2e_window Varnola)" 1) || e2e_fail "the window went away"
   e2e_log "$ping"
   [[ $ping =~ answered\ [1-9] ]] || e2e_fail "the window does not answer pings"
 }
