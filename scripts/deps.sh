@@ -2,10 +2,10 @@
 # Installs the Debian packages a build needs (and, with "test", what the tests need) when missing.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev libmpg123-dev libsdl2-dev)
-run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 fonts-liberation)
+build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev libmpg123-dev libsdl2-dev libpulse-dev)
+run_pkgs=(libqt6widgets6 libmpg123-0 libpulse0 libsdl2-2.0-0 fonts-liberation)
 test_pkgs=(xvfb xdotool x11-utils libx11-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
-           pulseaudio pulseaudio-utils desktop-file-utils appstream libbenchmark-dev)
+           pulseaudio pulseaudio-utils python3-numpy desktop-file-utils appstream libbenchmark-dev)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 if [[ "${1:-}" == test ]]; then
