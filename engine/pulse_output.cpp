@@ -18,7 +18,7 @@ constexpr int kOperationMs = 2000;
 constexpr double kTargetSeconds = 2.0;
 constexpr double kRequestSeconds = 0.5;
 constexpr double kPrebufferSeconds = 0.25;
-// Timing for the position is asked for with the refills, never while paused or stopped.
+// Timing for the position is asked for with the refills and when the position is read.
 constexpr auto kTimingInterval = std::chrono::milliseconds(250);
 
 #define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
@@ -32,7 +32,7 @@ constexpr auto kTimingInterval = std::chrono::milliseconds(250);
     X(pa_stream_disconnect) X(pa_stream_get_state) X(pa_stream_set_state_callback)                \
     X(pa_stream_set_write_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write)            \
     X(pa_stream_write) X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_flush)            \
-    X(pa_stream_drain) X(pa_stream_get_latency) X(pa_stream_update_timing_info)                   \
+    X(pa_stream_drain) X(pa_stream_get_timing_info) X(pa_stream_update_timing_info)                   \
     X(pa_stream_get_index) X(pa_stream_proplist_update)                                           \
     X(pa_operation_unref) X(pa_operation_get_state) X(pa_operation_cancel)                        \
     X(pa_proplist_new) X(pa_proplist_free) X(pa_proplist_sets)                                    \
@@ -264,8 +264,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
         pa().pa_proplist_free(props);
         m_written = 0;
         m_source = source;
-        if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
-            pa().pa_operation_unref(o);
+        requestTimingLocked();
         const std::size_t writable = pa().pa_stream_writable_size(m_stream);
         if (writable != static_cast<std::size_t>(-1))
             writeLocked(writable);
@@ -307,7 +306,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
     m_written = 0;
     m_corked = false;
     m_source = source;
-    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_ADJUST_LATENCY);
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     std::string why;
     if (pa().pa_stream_connect_playback(m_stream, nullptr, &attr, flags, &volume, nullptr) < 0) {
         why = contextErrorLocked();
@@ -343,8 +342,7 @@ void PulseOutput::corkLocked(bool cork, bool wait)
         finishedLocked(o, kOperationMs);
     else if (o)
         pa().pa_operation_unref(o);
-    if (pa_operation *t = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
-        pa().pa_operation_unref(t);
+    requestTimingLocked();
 }
 
 void PulseOutput::cancelDrainLocked()
@@ -391,8 +389,7 @@ void PulseOutput::flush()
     if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
         pa().pa_operation_unref(o);
     m_written = 0;
-    if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
-        pa().pa_operation_unref(o);
+    requestTimingLocked();
     if (playing)
         corkLocked(false, false);
 }
@@ -429,13 +426,36 @@ std::int64_t PulseOutput::playedFrames()
     LoopLock lock(m_loop);
     if (!streamReadyLocked())
         return 0;
-    pa_usec_t latency = 0;
-    int negative = 0;
+    const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastTiming >= kTimingInterval)
+        requestTimingLocked();
     // No timing yet (just started or flushed): nothing has been heard.
-    if (pa().pa_stream_get_latency(m_stream, &latency, &negative) < 0)
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
         return 0;
-    const auto queued = negative ? 0 : static_cast<std::int64_t>(latency * static_cast<std::uint64_t>(m_format.rate) / 1000000);
-    return std::clamp<std::int64_t>(m_written - queued, 0, m_written);
+    // What the server had read, less what its sink still held, plus the time played since.
+    const double bytesPerSecond = static_cast<double>(m_format.rate) * static_cast<double>(m_frameBytes);
+    double heard = static_cast<double>(timing->read_index);
+    if (!m_corked) {
+        heard -= static_cast<double>(timing->sink_usec) * 1e-6 * bytesPerSecond;
+        if (timing->playing) {
+            timeval tv{};
+            gettimeofday(&tv, nullptr);
+            const double since = static_cast<double>(tv.tv_sec - timing->timestamp.tv_sec)
+                                 + static_cast<double>(tv.tv_usec - timing->timestamp.tv_usec) * 1e-6;
+            heard += std::max(0.0, since) * bytesPerSecond;
+        }
+    }
+    const double queued = static_cast<double>(timing->write_index) - std::min(heard, static_cast<double>(timing->write_index));
+    const auto queuedFrames = static_cast<std::int64_t>(queued / static_cast<double>(m_frameBytes));
+    return std::clamp<std::int64_t>(m_written - queuedFrames, 0, m_written);
+}
+
+void PulseOutput::requestTimingLocked()
+{
+    m_lastTiming = std::chrono::steady_clock::now();
+    if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+        pa().pa_operation_unref(o);
 }
 
 void PulseOutput::setLevel(float gain, bool mute)
@@ -497,12 +517,8 @@ void PulseOutput::writeLocked(std::size_t bytes)
         if (got < frames)
             break;
     }
-    const auto now = std::chrono::steady_clock::now();
-    if (wrote && now - m_lastTiming >= kTimingInterval) {
-        m_lastTiming = now;
-        if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
-            pa().pa_operation_unref(o);
-    }
+    if (wrote && std::chrono::steady_clock::now() - m_lastTiming >= kTimingInterval)
+        requestTimingLocked();
 }
 
 void PulseOutput::dropStreamLocked()
@@ -577,5 +593,6 @@ void PulseOutput::drainDone(pa_stream *, int success, void *self)
 
 void PulseOutput::operationDone(pa_stream *, int, void *self)
 {
+
     pa().pa_threaded_mainloop_signal(static_cast<PulseOutput *>(self)->m_loop, 0);
 }

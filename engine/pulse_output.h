@@ -53,6 +53,9 @@ private:
     void cancelDrainLocked();
     void writeLocked(std::size_t bytes);
     void applyLevelLocked();
+    // Timing for the position: asked for with the refills, after cork and flush, and when the
+    // position is read; never while nothing is asked.
+    void requestTimingLocked();
     void dropStreamLocked();
     void dropContextLocked();
     void failLocked(const std::string &reason);
