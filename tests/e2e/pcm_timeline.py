@@ -3,6 +3,8 @@
 sink's monitor) and prints figures of its timeline as the listener hears it, in milliseconds.
 Every figure comes from the samples alone, never from the clock of the machine that played.
 
+  heard REC SECONDS       exits 0 once the recording holds that much sound (and a run after a
+                          silence, with --runs N: that many sounding runs)
   gap REC                 silence between the first and the second sounding run
   level REC               RMS of the first 150 ms of sound over RMS of 150 ms from its middle
   resume REC REF          where Play after Pause went on, against where the sound stopped:
@@ -66,7 +68,12 @@ def need_runs(x, count):
 def main():
     what, path = sys.argv[1], sys.argv[2]
     x = load(path)
-    if what == "gap":
+    if what == "heard":
+        r = runs(x)
+        wanted = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+        total = sum(e - s for s, e in r) / RATE
+        sys.exit(0 if total >= float(sys.argv[3]) and len(r) >= wanted else 1)
+    elif what == "gap":
         r = need_runs(x, 2)
         print(f"{ms(r[1][0] - r[0][1]):.1f}")
     elif what == "level":
