@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <pthread.h>
 
 namespace {
 
@@ -31,6 +32,8 @@ PlaybackWorker::PlaybackWorker(Post post, Hooks hooks)
     , m_hooks(std::move(hooks))
 {
     m_thread = std::thread([this] { run(); });
+    // Named, so that its CPU shows apart from the UI thread's in /proc.
+    pthread_setname_np(m_thread.native_handle(), "engine");
 }
 
 PlaybackWorker::~PlaybackWorker()

@@ -5,10 +5,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace {
+
+// Buffers the device and the sound server behind it hold before a sample is heard.
+constexpr int kPlayOutBuffers = 2;
 
 std::mutex &sdlLock()
 {
@@ -144,6 +149,7 @@ bool SdlAudio::start(const Format &format, const std::string &, Source *source, 
         m_consumed = 0;
     }
     m_finishing = false;
+    m_emptyBuffers = 0;
     return openDevice(error);
 }
 
@@ -195,6 +201,15 @@ void SdlAudio::closeDevice()
 
 void SdlAudio::pause()
 {
+    {
+        // From here the callback hands out silence: the place is kept where the sound will stop.
+        std::lock_guard count(m_countLock);
+        m_pulling = false;
+    }
+    // SDL's drivers drop what they hold when the device closes: what was handed over is played
+    // out first, so resume() goes on with the very next sample.
+    if (m_device != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPlayOutBuffers * 1000 * bufferFramesFor(m_format.rate) / m_format.rate));
     closeDevice();
 }
 
@@ -205,6 +220,7 @@ bool SdlAudio::resume(std::string *error)
 
 void SdlAudio::flush()
 {
+    m_finishing = false;
     std::lock_guard lock(m_countLock);
     m_consumed = 0;
 }
@@ -262,9 +278,14 @@ void SdlAudio::fill(unsigned char *stream, int bytes)
         std::memset(out, 0, samples * sizeof(std::int16_t));
     else
         pcm::applyGain(out, samples, m_gain.load(std::memory_order_relaxed));
-    // The first buffer that finds nothing after the end: the device is playing the last one.
-    if (got == 0 && pulling && m_finishing.exchange(false))
+    // After the end, the device and the server behind it still hold the last buffers: the track
+    // has been heard once a few more have been asked for.
+    if (got > 0)
+        m_emptyBuffers = 0;
+    else if (pulling && m_finishing.load() && ++m_emptyBuffers >= kPlayOutBuffers) {
+        m_finishing = false;
         m_source->drained();
+    }
 }
 
 int SdlAudio::bufferFramesFor(int rate)

@@ -25,8 +25,8 @@ public:
     // Opens a silent probe device and closes it again.
     bool canPlay(const std::function<void(bool)> &answered = {}) override;
     bool start(const Format &format, const std::string &title, Source *source, std::string *error) override;
-    // Closes the device: SDL plays out what it holds, so every frame handed over is heard and
-    // resume() goes on with the next one.
+    // Lets the device play out what it holds, then closes it: every frame handed over is heard
+    // and resume() goes on with the next one.
     void pause() override;
     bool resume(std::string *error) override;
     void flush() override;
@@ -58,6 +58,7 @@ private:
     std::int64_t m_consumed = 0;
     bool m_pulling = false; // the device is open and not being closed for a pause
     std::atomic<bool> m_finishing{false};
+    int m_emptyBuffers = 0; // the callback's own
     std::atomic<float> m_gain{1.0f};
     std::atomic<bool> m_mute{false};
 };
