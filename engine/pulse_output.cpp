@@ -18,7 +18,8 @@ constexpr int kOperationMs = 2000;
 constexpr double kTargetSeconds = 2.0;
 constexpr double kRequestSeconds = 0.5;
 constexpr double kPrebufferSeconds = 0.25;
-// Timing for the position is asked for with the refills and when the position is read.
+// Timing for the position is asked for when the position is read (the time display, twice a
+// second while playing), after cork and flush; never while nobody asks.
 constexpr auto kTimingInterval = std::chrono::milliseconds(250);
 
 #define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
@@ -496,7 +497,6 @@ void PulseOutput::writeLocked(std::size_t bytes)
 {
     if (!m_source || !streamReadyLocked() || m_frameBytes == 0)
         return;
-    bool wrote = false;
     while (bytes >= m_frameBytes) {
         void *data = nullptr;
         std::size_t size = bytes;
@@ -511,14 +511,12 @@ void PulseOutput::writeLocked(std::size_t bytes)
         }
         pa().pa_stream_write(m_stream, data, got * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         m_written += static_cast<std::int64_t>(got);
-        wrote = true;
         bytes -= got * m_frameBytes;
         m_starved = got < frames;
         if (got < frames)
             break;
     }
-    if (wrote && std::chrono::steady_clock::now() - m_lastTiming >= kTimingInterval)
-        requestTimingLocked();
+
 }
 
 void PulseOutput::dropStreamLocked()

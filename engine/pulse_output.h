@@ -53,8 +53,7 @@ private:
     void cancelDrainLocked();
     void writeLocked(std::size_t bytes);
     void applyLevelLocked();
-    // Timing for the position: asked for with the refills, after cork and flush, and when the
-    // position is read; never while nothing is asked.
+    // Timing for the position: asked for after cork and flush, and when the position is read.
     void requestTimingLocked();
     void dropStreamLocked();
     void dropContextLocked();

@@ -109,6 +109,8 @@ case_bad_file() {
   e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
   sleep 1
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended on a bad file"
+  grep -qx "varnola: cannot play $data/notaudio.mp3: it is not MPEG audio" "$E2E_TMP/player.log" ||
+    e2e_fail "the reason is not on standard error"
 }
 
 case_close() {

@@ -11,6 +11,8 @@ Every figure comes from the samples alone, never from the clock of the machine t
                           both edges located in REF (an independent decode of the same file) by
                           cross-correlation; > 0 skipped, < 0 repeated
   seek REC REF SECONDS    where the sound after the last silence starts in REF, against SECONDS
+  stamp REC STAMPS        copies standard input (parec's output) to REC, and the arrival time of
+                          each read to STAMPS
   step REC STAMPS AT      delay from AT (Unix seconds, a volume step) to the level change, with
                           STAMPS the arrival times of the recording's bytes ("offset time" lines)
 
@@ -65,8 +67,27 @@ def need_runs(x, count):
     return r
 
 
+def stamp(rec, stamps):
+    import os
+    import time
+    offset = 0
+    with open(rec, "wb") as out, open(stamps, "w") as times:
+        while True:
+            chunk = os.read(0, 1 << 14)
+            if not chunk:
+                return
+            out.write(chunk)
+            out.flush()
+            offset += len(chunk)
+            times.write(f"{offset} {time.time():.6f}\n")
+            times.flush()
+
+
 def main():
     what, path = sys.argv[1], sys.argv[2]
+    if what == "stamp":
+        stamp(path, sys.argv[3])
+        return
     x = load(path)
     if what == "heard":
         r = runs(x)
