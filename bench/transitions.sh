@@ -97,7 +97,8 @@ record() { # NAME: raw monitor to $tmp/NAME.pcm, arrival times to $tmp/NAME.time
   parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
   recorder=$!
   pids+=("$recorder" "$stamper")
-  sleep 0.3
+  # Sound that starts before the recorder is connected can be missed.
+  wait_for 10 sh -c '[ -n "$(pactl list short source-outputs)" ]'
 }
 stop_record() { # the stamper ends with parec's output
   kill "$recorder" 2>/dev/null || true

@@ -264,6 +264,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
             pa().pa_operation_unref(o);
         pa().pa_proplist_free(props);
         m_written = 0;
+        m_heard = 0;
         m_source = source;
         requestTimingLocked();
         const std::size_t writable = pa().pa_stream_writable_size(m_stream);
@@ -305,6 +306,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
     pa().pa_cvolume_set(&volume, spec.channels,
                         m_mute ? PA_VOLUME_MUTED : pa().pa_sw_volume_from_linear(m_gain.load()));
     m_written = 0;
+    m_heard = 0;
     m_corked = false;
     m_source = source;
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
@@ -390,6 +392,7 @@ void PulseOutput::flush()
     if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
         pa().pa_operation_unref(o);
     m_written = 0;
+    m_heard = 0;
     requestTimingLocked();
     if (playing)
         corkLocked(false, false);
@@ -418,6 +421,7 @@ void PulseOutput::stop()
     if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
         pa().pa_operation_unref(o);
     m_written = 0;
+    m_heard = 0;
 }
 
 std::int64_t PulseOutput::playedFrames()
@@ -449,7 +453,9 @@ std::int64_t PulseOutput::playedFrames()
     }
     const double queued = static_cast<double>(timing->write_index) - std::min(heard, static_cast<double>(timing->write_index));
     const auto queuedFrames = static_cast<std::int64_t>(queued / static_cast<double>(m_frameBytes));
-    return std::clamp<std::int64_t>(m_written - queuedFrames, 0, m_written);
+    // Snapshots taken around a drain or an underrun can disagree by the sink's latency.
+    m_heard = std::clamp<std::int64_t>(std::max(m_heard, m_written - queuedFrames), 0, m_written);
+    return m_heard;
 }
 
 void PulseOutput::requestTimingLocked()
@@ -531,6 +537,7 @@ void PulseOutput::dropStreamLocked()
     pa().pa_stream_unref(m_stream);
     m_stream = nullptr;
     m_written = 0;
+    m_heard = 0;
 }
 
 void PulseOutput::dropContextLocked()

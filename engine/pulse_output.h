@@ -77,6 +77,7 @@ private:
     Source *m_source = nullptr; // null while stopped: nothing is pulled
     std::size_t m_frameBytes = 0;
     std::int64_t m_written = 0; // frames since start() or flush()
+    std::int64_t m_heard = 0;   // the position last told: it never goes back
     bool m_corked = false;
     pa_operation *m_drain = nullptr;
     bool m_broken = false;

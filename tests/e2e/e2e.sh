@@ -25,11 +25,14 @@ start_pulse() {
   E2E_PIDS+=($!)
   sleep 1
 }
-# Records the sink's monitor to $E2E_TMP/NAME.pcm.
+# Records the sink's monitor to $E2E_TMP/NAME.pcm. A sink renders ahead of the clock (by seconds
+# when idle): sound that starts before the recorder is connected can be missed.
 record() {
   parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/$1.pcm" &
   E2E_PIDS+=($!)
+  e2e_wait 10 "the recorder" recording
 }
+recording() { [[ -n "$(pactl list short source-outputs)" ]]; }
 # White noise, so that a stretch of sound can be found in the track by cross-correlation.
 noise() { # SECONDS NAME
   sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/$2.wav" synth "$1" whitenoise vol 0.5 2>/dev/null
@@ -131,6 +134,7 @@ case_pulseaudio() {
   e2e_wait 20 "the sound server" pactl info
   parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/rec.pcm" &
   E2E_PIDS+=($!)
+  e2e_wait 10 "the recorder" recording
   e2e_start_player "$data/tone440.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
   # The tone lasts 1.5 s; allow for the server's latency.
