@@ -20,7 +20,7 @@ constexpr double kRequestSeconds = 0.5;
 constexpr double kPrebufferSeconds = 0.25;
 // Timing for the position is asked for when the position is read (the time display, twice a
 // second while playing), after cork and flush; never while nobody asks.
-constexpr auto kTimingInterval = std::chrono::milliseconds(250);
+constexpr auto kTimingInterval = std::chrono::milliseconds(1000);
 
 #define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
     X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)        \
