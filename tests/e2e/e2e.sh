@@ -13,8 +13,8 @@ timeline() { /usr/bin/python3 "$here/pcm_timeline.py" "$@"; }
 within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
 # A private sound server with a null sink at 44.1 kHz, kept awake by a silent low-latency stream
-# as an active desktop sink is (an idle null sink starts each stream late by its own latency);
-# "start_pulse idle" leaves it idle.
+# as an active desktop sink is. A null sink left idle renders silence seconds ahead of the clock,
+# and its monitor then loses a short stream altogether (pacat's as well as ours).
 start_pulse() {
   unset SDL_AUDIODRIVER
   export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
@@ -22,7 +22,6 @@ start_pulse() {
     --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
   E2E_PULSE=started
   e2e_wait 20 "the sound server" pactl info
-  [[ ${1:-} == idle ]] && return 0
   pacat --latency-msec=20 --volume=0 </dev/zero &
   E2E_PIDS+=($!)
   sleep 1
@@ -179,7 +178,7 @@ case_close() {
 }
 
 case_pulseaudio() {
-  start_pulse idle
+  start_pulse
   record rec
   e2e_start_player "$data/tone440.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
