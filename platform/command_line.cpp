@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include "platform/text_bounds.h"
+
 #include <QDir>
 
 #include <cstring>
@@ -18,7 +20,10 @@ QString commandLineFromArguments(const QStringList &arguments, const QString &cw
         else
             parts << QDir::cleanPath(base.absoluteFilePath(arg));
     }
-    return parts.join(QLatin1Char(' '));
+    // The text names one file: longer than any path, it names none and is dropped like an
+    // over-long playlist line.
+    QString text = parts.join(QLatin1Char(' '));
+    return canNameFile(text) ? text : QString();
 }
 
 InfoRequest infoRequestFromArguments(int argc, const char *const argv[])

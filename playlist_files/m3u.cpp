@@ -1,5 +1,7 @@
 #include "playlist_files/m3u.h"
 
+#include "platform/text_bounds.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace m3u {
 namespace {
@@ -78,12 +88,25 @@ bool readsBackPlain(const QString &item)
         && (QDir::isAbsolutePath(item) || hasOtherScheme(item));
 }
 
-QString asUrl(const QString &item)
+// "file:" and the item with ASCII characters other than letters, digits, "-._~/" escaped. Other
+// characters stay as they are when keepNonAscii: the reader's URL decoding would turn an escaped
+// noncharacter into U+FFFD. No host part, which the reader would lower-case: "//server/share"
+// becomes "file:////server/share".
+QString asUrl(const QString &item, bool keepNonAscii)
 {
-    if (QDir::isAbsolutePath(item))
-        return QUrl::fromLocalFile(item).toString(QUrl::FullyEncoded);
-    // fromLocalFile would take a leading "C:" for a drive and add a slash.
-    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(item, "/"));
+    // Not QDir::isAbsolutePath: it takes ":name" for an absolute resource path.
+    QString url = item.startsWith(u'/') ? QStringLiteral("file://") : QStringLiteral("file:");
+    qsizetype i = 0;
+    while (i < item.size()) {
+        const bool ascii = item.at(i).unicode() < 0x80;
+        qsizetype j = i + 1;
+        while (j < item.size() && (item.at(j).unicode() < 0x80) == ascii)
+            ++j;
+        const QString run = item.sliced(i, j - i);
+        url += ascii || !keepNonAscii ? QString::fromLatin1(QUrl::toPercentEncoding(run, "/")) : run;
+        i = j;
+    }
+    return url;
 }
 
 // Appends the encoded text to out; false when the encoding cannot represent some character.
@@ -100,6 +123,48 @@ bool appendEncoded(QByteArray &out, QStringEncoder &encoder, const QString &text
     return false;
 }
 
+// Errors the system reports only when the data reaches the disk (network file systems, quotas).
+bool syncedToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0 || errno == EINVAL; // EINVAL: a file that cannot sync
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+bool writeWhole(QFile &file, const QByteArray &data)
+{
+    return file.seek(0) && file.write(data) == data.size() && file.flush() && file.resize(data.size())
+        && syncedToDisk(file);
+}
+
+// For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
+// written over the old ones, and the old ones put back when the new ones do not all fit.
+bool overwriteInPlace(const QString &path, const QByteArray &data)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes)
+        return false;
+    QByteArray old;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (writeWhole(file, data))
+            return true;
+    }
+    // A fresh handle: the failed one still holds the bytes it could not write.
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        writeWhole(file, old);
+    return false;
+}
+
 } // namespace
 
 Encoding encodingFor(const QString &fileName)
@@ -107,32 +172,125 @@ Encoding encodingFor(const QString &fileName)
     return fileName.endsWith(u".m3u8", Qt::CaseInsensitive) ? Encoding::Utf8 : Encoding::System;
 }
 
+namespace {
+
+// Reads a playlist chunk by chunk. Lines are split on the bytes and decoded one by one: CR and LF
+// are single bytes in every encoding a playlist may use. A line longer than any path even as a
+// file URL with every byte escaped names no file: it is dropped as it streams by, never held, so a
+// line of megabytes costs no memory and little time.
+class Reader
+{
+public:
+    Reader(Encoding encoding, const QString &folder)
+        : m_encoding(encoding)
+        , m_folder(folder)
+    {
+    }
+
+    // The first chunk holds the first three bytes whole, if the playlist has them.
+    void feed(QByteArrayView chunk)
+    {
+        if (!m_decoder) {
+            // The mark is taken off; a second one would be part of the first item.
+            if (chunk.startsWith(kUtf8Bom)) {
+                chunk = chunk.sliced(kUtf8Bom.size());
+                m_encoding = Encoding::Utf8;
+            }
+            m_decoder.emplace(converterFor(m_encoding), QStringConverter::Flag::Stateless
+                                                           | QStringConverter::Flag::ConvertInitialBom);
+        }
+        const char *p = chunk.data();
+        const char *const end = p + chunk.size();
+        if (m_afterCr && p < end) {
+            m_afterCr = false;
+            if (*p == '\n')
+                ++p;
+        }
+        // The next CR and LF, each found with memchr and looked for again only once passed.
+        auto find = [end](const char *from, char c) {
+            const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+            return hit ? static_cast<const char *>(hit) : end;
+        };
+        const char *nextCr = p < end ? find(p, '\r') : end;
+        const char *nextLf = p < end ? find(p, '\n') : end;
+        while (p < end) {
+            if (nextCr < p)
+                nextCr = find(p, '\r');
+            if (nextLf < p)
+                nextLf = find(p, '\n');
+            const char *eol = std::min(nextCr, nextLf);
+            if (eol == end) { // the line goes on in the next chunk
+                hold(QByteArrayView(p, end - p));
+                return;
+            }
+            if (m_partial.isEmpty() && !m_tooLong) {
+                line(QByteArrayView(p, eol - p));
+            } else {
+                hold(QByteArrayView(p, eol - p));
+                takeHeld();
+            }
+            if (*eol == '\r') {
+                if (eol + 1 == end)
+                    m_afterCr = true;
+                else if (eol[1] == '\n')
+                    ++eol;
+            }
+            p = eol + 1;
+        }
+    }
+
+    QStringList finish()
+    {
+        takeHeld();
+        return std::move(m_items);
+    }
+
+private:
+    static qsizetype maxLineBytes() { return 4 * pathLimitBytes(); }
+
+    void hold(QByteArrayView bytes)
+    {
+        if (m_tooLong || m_partial.size() + bytes.size() > maxLineBytes()) {
+            m_tooLong = true;
+            m_partial.clear();
+            return;
+        }
+        m_partial.append(bytes);
+    }
+
+    void takeHeld()
+    {
+        if (!m_tooLong && !m_partial.isEmpty())
+            line(m_partial);
+        m_partial.clear();
+        m_tooLong = false;
+    }
+
+    // A line holding a NUL, or too long, names no file.
+    void line(QByteArrayView bytes)
+    {
+        if (bytes.size() > maxLineBytes() || bytes.contains('\0'))
+            return;
+        if (auto track = trackFromLine(m_decoder->decode(bytes), m_folder); track && canNameFile(*track))
+            m_items.append(std::move(*track));
+    }
+
+    Encoding m_encoding;
+    const QString &m_folder;
+    std::optional<QStringDecoder> m_decoder;
+    QStringList m_items;
+    QByteArray m_partial;
+    bool m_tooLong = false;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
 QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &folder)
 {
-    QByteArrayView data(bytes);
-    if (data.startsWith(kUtf8Bom)) {
-        data = data.sliced(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-    }
-    // Lines are split on the bytes and decoded one by one: CR and LF are single bytes in every
-    // encoding a playlist may use, and no copy of the whole text is made. The mark was taken off
-    // above; a second one would be part of the first item.
-    QStringDecoder decoder(converterFor(encoding),
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QStringList items;
-    const char *p = data.data();
-    const char *const end = p + data.size();
-    while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\r' && *eol != '\n')
-            ++eol;
-        if (auto track = trackFromLine(decoder.decode(QByteArrayView(p, eol - p)), folder))
-            items.append(std::move(*track));
-        if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n')
-            ++eol;
-        p = eol + 1;
-    }
-    return items;
+    Reader reader(encoding, folder);
+    reader.feed(bytes);
+    return reader.finish();
 }
 
 QByteArray serialize(const QStringList &items, Encoding encoding)
@@ -146,8 +304,9 @@ QByteArray serialize(const QStringList &items, Encoding encoding)
     for (const QString &item : items) {
         if (item.isEmpty())
             continue; // an empty item names no track and has no line of its own
-        if (!readsBackPlain(item) || !appendEncoded(out, encoder, item))
-            appendEncoded(out, encoder, asUrl(item)); // ASCII: always encodable
+        if ((!readsBackPlain(item) || !appendEncoded(out, encoder, item))
+            && !appendEncoded(out, encoder, asUrl(item, true)))
+            appendEncoded(out, encoder, asUrl(item, false)); // ASCII: always encodable
         out.append("\r\n", 2);
     }
     return out;
@@ -156,29 +315,31 @@ QByteArray serialize(const QStringList &items, Encoding encoding)
 std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QString &folder,
                                 qint64 maxBytes)
 {
-    QByteArray bytes;
-    if (!device.isSequential()) {
-        if (device.size() - device.pos() > maxBytes)
-            return std::nullopt;
-        bytes = device.readAll();
-    } else {
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 got = device.read(chunk, sizeof chunk);
-            if (got < 0)
-                return std::nullopt;
-            if (got == 0)
-                break;
-            if (bytes.size() + got > maxBytes)
-                return std::nullopt;
-            bytes.append(chunk, got);
-        }
-    }
-    if (bytes.size() > maxBytes)
+    if (!device.isSequential() && device.size() - device.pos() > maxBytes)
         return std::nullopt;
+    // Read in chunks, so that the whole file is never held: a huge line streams through.
+    Reader reader(encoding, folder);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    qsizetype have = 0; // bytes in chunk not yet fed: the first three are fed together
+    for (;;) {
+        const qint64 got = device.read(chunk.data() + have, chunk.size() - have);
+        if (got < 0)
+            return std::nullopt;
+        total += got;
+        if (total > maxBytes)
+            return std::nullopt;
+        have += got;
+        if (got == 0 || have >= kUtf8Bom.size()) {
+            reader.feed(QByteArrayView(chunk.constData(), have));
+            have = 0;
+        }
+        if (got == 0)
+            break;
+    }
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
         return std::nullopt;
-    return parse(bytes, encoding, folder);
+    return reader.finish();
 }
 
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
@@ -194,10 +355,12 @@ std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 
 bool save(QSaveFile &file, const QStringList &items)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray data = serialize(items, encodingFor(file.fileName()));
-    if (file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly))
+        return overwriteInPlace(file.fileName(), data);
+    // commit() renames the new file over the old one even when its own last flush failed (a full
+    // disk, a file size limit): everything is flushed and synced, and checked, before it runs.
+    if (file.write(data) != data.size() || !file.flush() || !syncedToDisk(file)) {
         file.cancelWriting();
         return false;
     }

@@ -12,7 +12,8 @@ class QSaveFile;
 // The .m3u playlist file: one track path per line. Reading takes CR LF, LF and CR line ends,
 // skips blank lines and "#" lines (the extended form's header and track info), skips a UTF-8
 // byte-order mark, turns file:// URLs into paths and resolves relative items against the
-// playlist's folder. Writing puts each item on a line ending in CR LF; an item that would not
+// playlist's folder. A line that can name no file (a NUL in it, longer than the system's path
+// limit) is skipped. Writing puts each item on a line ending in CR LF; an item that would not
 // read back as itself as a plain line is written as a file:// URL instead.
 namespace m3u {
 
@@ -38,6 +39,8 @@ std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QStr
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes = kMaxFileBytes);
 
 // Writes the items and commits; on any failure the file that stood at the name is kept as it was.
+// When no new file can be made beside it (a read-only folder) a writable file is overwritten in
+// place, and its old bytes are put back when the new ones cannot all be written.
 bool save(QSaveFile &file, const QStringList &items);
 
 } // namespace m3u

@@ -5,9 +5,47 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 E2E_NAME=$1
 source "$here/lib.sh"
-: "${VARNOLA:?}" "${XCLOSE:?}"
+: "${VARNOLA:?}" "${XCLOSE:?}"   # and XPING, the ping helper, for the cases that use it
 data="$here/data"
 tones() { python3 "$here/pcm_tones.py" "$@"; }
+# Debian's python, where python3-numpy is installed.
+timeline() { /usr/bin/python3 "$here/pcm_timeline.py" "$@"; }
+within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
+
+# A private sound server with a null sink at 44.1 kHz, kept awake by a silent low-latency stream
+# as an active desktop sink is. A null sink left idle renders silence seconds ahead of the clock,
+# and its monitor then loses a short stream altogether (pacat's as well as ours).
+start_pulse() {
+  unset SDL_AUDIODRIVER
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
+    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
+  E2E_PULSE=started
+  e2e_wait 20 "the sound server" pactl info
+  pacat --latency-msec=20 --volume=0 </dev/zero &
+  E2E_PIDS+=($!)
+  sleep 1
+}
+# Records the sink's monitor to $E2E_TMP/NAME.pcm. A sink renders ahead of the clock (by seconds
+# when idle): sound that starts before the recorder is connected can be missed.
+record() {
+  parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/$1.pcm" &
+  E2E_PIDS+=($!)
+  e2e_wait 10 "the recorder" recording
+}
+recording() { [[ -n "$(pactl list short source-outputs)" ]]; }
+# White noise, so that a stretch of sound can be found in the track by cross-correlation.
+noise() { # SECONDS NAME
+  sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/$2.wav" synth "$1" whitenoise vol 0.5 2>/dev/null
+  lame --quiet -b 192 "$E2E_TMP/$2.wav" "$E2E_TMP/$2.mp3"
+  mpg123 -q -s "$E2E_TMP/$2.mp3" >"$E2E_TMP/$2.ref"
+}
+# The transport panel's buttons, in the window's top left corner.
+click_button() { # play | pause | stop
+  local x
+  case $1 in play) x=14 ;; pause) x=40 ;; stop) x=66 ;; esac
+  xdotool mousemove --window "$(e2e_window Varnola)" "$x" 27 click 1
+}
 
 case_track() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
@@ -45,12 +83,9 @@ case_playlist() {
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880 440'"
 }
 
-case_save_playlist() {
-  export SDL_AUDIODRIVER=dummy
-  e2e_start_player "$data/tone440.mp3"
-  e2e_wait 20 "the main window" e2e_has_window Varnola
-  local win
-  win=$(e2e_window Varnola)
+# Saves the playlist under PATH through the title strip's popup menu and the save dialog.
+save_through_menu() {
+  local win=$1 path=$2
   # Right click on the title strip (top right of the window).
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove --sync $((X + WIDTH * 3 / 4)) $((Y + 10)) click 3
@@ -59,8 +94,15 @@ case_save_playlist() {
   xdotool key Up Up Up Return
   e2e_wait 20 "the save dialog" sh -c "xdotool search --onlyvisible --name . | xargs -r -n1 xdotool getwindowname | grep -qv '^Varnola$'"
   sleep 0.5
-  xdotool type --delay 20 "$E2E_TMP/saved"
+  xdotool type --delay 20 "$path"
   xdotool key Return
+}
+
+case_save_playlist() {
+  export SDL_AUDIODRIVER=dummy
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  save_through_menu "$(e2e_window Varnola)" "$E2E_TMP/saved"
   e2e_wait 20 "the saved playlist" test -s "$E2E_TMP/saved.m3u"
   e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
   local want
@@ -69,12 +111,61 @@ case_save_playlist() {
     e2e_fail "saved bytes differ: $(od -c "$E2E_TMP/saved.m3u")"
 }
 
+# Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
+case_save_full_disk() {
+  export SDL_AUDIODRIVER=dummy
+  local full="$E2E_TMP/full"
+  mkdir -p "$full"
+  if ! e2e_mount_tmpfs "$full" 64k; then
+    e2e_log "skipped: no tmpfs can be mounted here"
+    exit 77
+  fi
+  printf '/m/old 1.mp3\r\n/m/old 2.mp3\r\n' >"$full/old.m3u"
+  cp "$full/old.m3u" "$E2E_TMP/old.copy"
+  dd if=/dev/zero of="$full/filler" bs=1k 2>/dev/null || true
+  e2e_log "free on the file system: $(df --output=avail -B1 "$full" | tail -1) bytes"
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local main box text
+  main=$(e2e_window Varnola)
+  save_through_menu "$main" "$full/old"
+  e2e_wait 20 "a message box" e2e_has_windows Varnola 2
+  box=$(e2e_other_window "$main" Varnola)
+  text=$(e2e_message_text "$box")
+  e2e_log "message box: $(grep -v -- '---' <<<"$text" | tr -s '\n' ' ')"
+  grep -q 'Error Saving Playlist!' <<<"$text" || e2e_fail "no save error shown; the box said: $text"
+  cmp -s "$full/old.m3u" "$E2E_TMP/old.copy" || e2e_fail "the old playlist changed: $(od -c "$full/old.m3u" | head)"
+  [[ "$(ls -A "$full" | tr '\n' ' ')" == "filler old.m3u " ]] || e2e_fail "files left behind: $(ls -A "$full")"
+  e2e_log "old.m3u unchanged ($(stat -c %s "$full/old.m3u") bytes)"
+}
+
+# Lines that can name no file (10 MB long; 1 MiB of NUL bytes) are skipped; the rest plays, and
+# the window answers.
+case_huge_lines() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  {
+    printf '/'; head -c 10000000 /dev/zero | tr '\0' x; printf '\r\n'
+    head -c 1048576 /dev/zero; printf '\r\n%s\r\n' "$data/tone440.mp3"
+  } >"$E2E_TMP/huge.m3u"
+  e2e_start_player "$E2E_TMP/huge.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the playable item's sound" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box opened"
+  local ping
+  ping=$("${XPING:?}" "$(e2e_window Varnola)" 1) || e2e_fail "the window went away"
+  e2e_log "$ping"
+  [[ $ping =~ answered\ [1-9] ]] || e2e_fail "the window does not answer pings"
+}
+
 case_bad_file() {
   export SDL_AUDIODRIVER=dummy
   e2e_start_player "$data/notaudio.mp3"
   e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
   sleep 1
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended on a bad file"
+  grep -qx "varnola: cannot play $data/notaudio.mp3: it is not MPEG audio" "$E2E_TMP/player.log" ||
+    e2e_fail "the reason is not on standard error"
 }
 
 case_close() {
@@ -87,20 +178,95 @@ case_close() {
 }
 
 case_pulseaudio() {
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  pulseaudio -D --exit-idle-time=-1 -n --load=module-null-sink \
-    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
-  E2E_PULSE=started
-  e2e_wait 20 "the sound server" pactl info
-  parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/rec.pcm" &
-  E2E_PIDS+=($!)
+  start_pulse
+  record rec
   e2e_start_player "$data/tone440.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
   # The tone lasts 1.5 s; allow for the server's latency.
   e2e_wait 20 "the track in the recording" \
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
 }
+
+# The silence between two playlist tracks is the 300 ms advance and little more; the first
+# track starts at the volume bar's level, not louder.
+case_transitions() {
+  start_pulse
+  record rec
+  printf '%s\r\n%s\r\n' "$data/tone440.mp3" "$data/tone880.mp3" >"$E2E_TMP/two.m3u"
+  e2e_start_player "$E2E_TMP/two.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  # The stream says whose it is and what it plays, at the bar's level (-12.5 dB).
+  e2e_wait 20 "the player's stream" sh -c "pactl list sink-inputs | grep -q 'application.name = \"Varnola\"'"
+  pactl list sink-inputs >"$E2E_TMP/inputs.txt"
+  local want
+  for want in 'application.icon_name = "varnola"' 'media.role = "music"' 'media.name = "tone440"' '/ -12.50 dB'; do
+    grep -qF "$want" "$E2E_TMP/inputs.txt" || e2e_fail "the stream lacks $want: $(cat "$E2E_TMP/inputs.txt")"
+  done
+  e2e_wait 30 "both tracks in the recording" timeline heard "$E2E_TMP/rec.pcm" 2.5 2
+  local gap level
+  gap=$(timeline gap "$E2E_TMP/rec.pcm")
+  level=$(timeline level "$E2E_TMP/rec.pcm")
+  e2e_log "silence between the tracks: $gap ms; first 150 ms at $level of the middle's level"
+  within "$gap" 290 360 || e2e_fail "the silence between the tracks is $gap ms (300 to 360 wanted)"
+  within "$level" 0.9 1.1 || e2e_fail "the first 150 ms are at $level of the middle's level"
+}
+
+# Play after Pause goes on at the sample where the sound stopped.
+case_pause_resume() {
+  start_pulse
+  noise 6 noise
+  record rec
+  e2e_start_player "$E2E_TMP/noise.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "a second of the track" timeline heard "$E2E_TMP/rec.pcm" 1
+  click_button pause
+  sleep 0.8
+  click_button play
+  e2e_wait 20 "the track going on after the pause" timeline heard "$E2E_TMP/rec.pcm" 2 2
+  local jump
+  jump=$(timeline resume "$E2E_TMP/rec.pcm" "$E2E_TMP/noise.ref")
+  e2e_log "Play after Pause went on $jump"
+  within "${jump%% *}" -10 10 || e2e_fail "Play after Pause went on $jump ms from where the sound stopped"
+}
+
+# The sound server goes away under a playing track: one message naming it, a usable window,
+# and Play works again once a server is back. ARG: killed (Play first while none runs) or
+# restarted (a new server at once).
+server_gone() {
+  start_pulse
+  noise 20 long
+  record rec
+  e2e_start_player "$E2E_TMP/long.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track in the recording" timeline heard "$E2E_TMP/rec.pcm" 1
+  pulseaudio --kill
+  if [[ $1 == restarted ]]; then
+    e2e_wait 10 "the old server to end" sh -c '! pactl info'
+    start_pulse
+  fi
+  e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
+  sleep 1
+  (($(e2e_window_count Varnola) == 2)) || e2e_fail "not exactly one error box"
+  grep -q "varnola: sound: the sound server (PulseAudio) went away" "$E2E_TMP/player.log" ||
+    e2e_fail "no line on standard error naming the sound server"
+  xdotool key Return
+  e2e_wait 10 "the error box to close" main_window_alone
+  if [[ $1 == killed ]]; then
+    click_button play # no server: a message, nothing hangs
+    e2e_wait 20 "the no-sound message" e2e_has_windows Varnola 2
+    xdotool key Return
+    e2e_wait 10 "the message to close" main_window_alone
+    start_pulse
+  fi
+  record rec2
+  click_button play
+  e2e_wait 20 "the track again on the new server" timeline heard "$E2E_TMP/rec2.pcm" 1
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+}
+main_window_alone() { (($(e2e_window_count Varnola) == 1)); }
+case_server_killed() { server_gone killed; }
+case_server_restarted() { server_gone restarted; }
+
 
 # The desktop's media controls, as a desktop shell or a media-key daemon drives them.
 mpris_send() { # INTERFACE.METHOD [ARG...]
@@ -208,7 +374,6 @@ case_mpris_no_bus() {
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
   ! grep -qiE 'dbus|d-bus' "$E2E_TMP/player.log" || e2e_fail "the player complained about the bus"
 }
-
 e2e_start_x
 "case_$E2E_NAME"
 e2e_log "passed"
