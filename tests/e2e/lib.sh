@@ -68,6 +68,8 @@ e2e_start_x() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
+  # No session bus but the private one a case starts: the desktop's is never touched.
+  unset DBUS_SESSION_BUS_ADDRESS
 }
 
 # A private session bus for the player and the test's own calls; dbus-daemon ends with the test.
