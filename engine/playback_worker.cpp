@@ -2,6 +2,8 @@
 
 #include "engine/pcm_gain.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -254,7 +256,7 @@ void PlaybackWorker::startOutput(std::uint64_t serial)
         m_decoder.reset();
         resetStream(0, false);
         m_phase = Phase::Idle;
-        m_post({Event::Failed, serial, "no sound output is available (" + error + ")", 0});
+        m_post({Event::Failed, serial, QCoreApplication::translate("PlaybackWorker", "no sound output is available").toStdString() + " (" + error + ")", 0});
         return;
     }
     m_deviceOpen = true;
