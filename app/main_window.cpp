@@ -64,6 +64,11 @@ frmMP3main::~frmMP3main()
     delete m_titleDisplay;
 }
 
+void frmMP3main::nameFontStandIns()
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
 bool frmMP3main::Load(const QString &commandLine)
 {
     // 1. Centred, 600 twips above the middle: by the client size until a window manager has

@@ -28,6 +28,11 @@ public:
     frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *parent = nullptr);
     ~frmMP3main() override;
 
+    // The window's classic UI font has no metric-compatible stand-in of its own on Linux: names
+    // one, which also spares fontconfig a search through every installed font at start-up. Called
+    // before any window is made.
+    static void nameFontStandIns();
+
     // The start-up sequence. False when another instance runs: the caller ends without showing.
     bool Load(const QString &commandLine);
 

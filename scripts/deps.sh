@@ -2,10 +2,15 @@
 # Installs the Debian packages a build needs (and, with "test", what the tests need) when missing.
 set -euo pipefail
 
-build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev libmpg123-dev libsdl2-dev)
-run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 fonts-liberation)
+# qt6-l10n-tools and qt6-tools-dev: lrelease and its CMake functions for the translations;
+# libxcb1-dev: the main window's close requests on X11.
+build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools libgl-dev libmpg123-dev libsdl2-dev
+            qt6-l10n-tools qt6-tools-dev libxcb1-dev)
+# qt6-translations-l10n: Qt's own texts (its dialogs) in the user's language.
+run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 fonts-liberation qt6-translations-l10n)
+# openbox: a real window manager for the end-to-end tests; qt6-gtk-platformtheme: a dark desktop theme.
 test_pkgs=(xvfb xdotool x11-utils libx11-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
-           pulseaudio pulseaudio-utils desktop-file-utils appstream libbenchmark-dev)
+           pulseaudio pulseaudio-utils desktop-file-utils appstream libbenchmark-dev openbox qt6-gtk-platformtheme)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}")
 if [[ "${1:-}" == test ]]; then
