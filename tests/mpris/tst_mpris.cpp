@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -150,6 +151,18 @@ private slots:
             for (const char *can : {"CanPlay", "CanPause", "CanSeek", "CanControl"})
                 QCOMPARE(f.desktop.get(QString::fromLatin1(can)), QVariant(true));
             QCOMPARE(f.desktop.get(QStringLiteral("Rate")), QVariant(1.0));
+            // Position is read, never announced; the rest of the interface is still there.
+            const QString xml = f.desktop.call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                               QStringLiteral("Introspect"))
+                                    .arguments()
+                                    .value(0)
+                                    .toString();
+            QVERIFY2(xml.contains(QRegularExpression(
+                         R"(<property name="Position" type="x" access="read">\s*)"
+                         R"(<annotation name="org.freedesktop.DBus.Property.EmitsChangedSignal" value="false"/>)")),
+                     qPrintable(xml));
+            QVERIFY(xml.contains(R"(<property name="Volume" type="d" access="readwrite"/>)"));
+            QVERIFY(xml.contains(R"(<method name="PlayPause"/>)"));
             // Nothing opened yet: no track.
             QCOMPARE(f.desktop.get(QStringLiteral("Metadata")), QVariant(QVariantMap()));
             QCOMPARE(f.desktop.get(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Stopped")));
