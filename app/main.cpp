@@ -1,12 +1,12 @@
 #include "app/main_window.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "engine/engine_factory.h"
 #include "engine/media_engine.h"
 #include "platform/command_line.h"
 #include "platform/qt_platform.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QTimer>
@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
     frmMP3main window(engine.get(), platform.platform());
     platform.setMainWindow(&window);
 
-    const QString commandLine = commandLineFromArguments(app.arguments().mid(1), QDir::currentPath());
+    // argv: QApplication has taken out its own options; the rest keep their bytes.
+    const QString commandLine = commandLineFromArguments(argumentsOf(argc, argv), paths::currentPath());
     if (!window.Load(commandLine))
         return 0; // another instance runs
     window.show();

@@ -1,5 +1,7 @@
 #include "playlist/playlist_model.h"
 
+#include "core/paths.h"
+
 int PlaylistModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -10,7 +12,7 @@ QVariant PlaylistModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_items.at(index.row());
+        return paths::display(m_items.at(index.row()));
     return {};
 }
 
