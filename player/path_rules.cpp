@@ -47,6 +47,11 @@ bool hasExtension(const QString &path, const QString &ext)
     return path.size() >= ext.size() && path.right(ext.size()).toLower() == ext;
 }
 
+bool isPlaylistPath(const QString &path)
+{
+    return hasExtension(path, QStringLiteral(".m3u")) || hasExtension(path, QStringLiteral(".m3u8"));
+}
+
 bool containsNoCase(const QString &text, const QString &needle)
 {
     return text.contains(needle, Qt::CaseInsensitive);

@@ -30,3 +30,5 @@ QString RepairDroppedPath(const QString &path, PathStyle style = nativePathStyle
 bool containsNoCase(const QString &text, const QString &needle);
 // Whether the end of path, lower-cased, equals ext (".mp3", ".m3u").
 bool hasExtension(const QString &path, const QString &ext);
+// Whether path names a playlist file: ".m3u" or ".m3u8" in any letter case.
+bool isPlaylistPath(const QString &path);

@@ -248,7 +248,7 @@ void PlaylistPanel::lstPlaylist_OLEDragDrop(const QMimeData *data)
             throw StepError(QStringLiteral("Only files can be dropped on the playlist: "
                                            "what was dropped holds no file names."));
         const QString first = droppedPath(urls.first());
-        if (hasExtension(first, QStringLiteral(".m3u"))) {
+        if (isPlaylistPath(first)) {
             m_ctx.setPendingPath(first);
             m_ctx.LoadPlaylistFromPath();
             return;

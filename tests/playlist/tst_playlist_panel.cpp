@@ -618,10 +618,18 @@ private slots:
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
+    void dropPlaylistFileFirstLoadsItAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"party.M3U", "party.m3u8", "party.M3u8"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
     void dropPlaylistFileFirstLoadsItAlone()
     {
+        QFETCH(QString, name);
         OpenWindowPanel f({"/m/old.mp3"}, 0);
-        const QString m3u = f.dir.filePath(QStringLiteral("party.M3U"));
+        const QString m3u = f.dir.filePath(name);
         QFile file(m3u);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("/m/x.mp3\r\n/m/y.mp3\r\n");
