@@ -45,6 +45,41 @@ case_playlist() {
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880 440'"
 }
 
+# A library gathered over years: a folder and tracks whose names are no UTF-8.
+names_library() {
+  lib="$E2E_TMP/"$'Bad\xff\xfeFolder'
+  mkdir -p "$lib" "$E2E_TMP/"$'M\xc3\xbasica'
+  cp "$data/tone440.mp3" "$lib/"$'song\xff\xfe.mp3'
+  cp "$data/tone880.mp3" "$E2E_TMP/"$'M\xc3\xbasica/Canci\xc3\xb3n.mp3'
+}
+
+case_names_track() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  e2e_start_player "$lib/"$'song\xff\xfe.mp3'
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
+case_names_playlist() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
+  mkfifo "$SDL_DISKAUDIOFILE"
+  cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_TMP/out.pcm" &
+  E2E_PIDS+=($!)
+  names_library
+  # The playlist's own name is no UTF-8 either; its lines: the track's bytes as they stand, then
+  # a line written on Windows in Latin-1 with a relative path.
+  local list="$E2E_TMP/"$'caf\xe9.m3u'
+  printf '%s\r\n%s\r\n' "$lib/"$'song\xff\xfe.mp3' $'M\xfasica\\Canci\xf3n.mp3' >"$list"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 30 "three tracks in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880 440'"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 case_save_playlist() {
   export SDL_AUDIODRIVER=dummy
   e2e_start_player "$data/tone440.mp3"
