@@ -126,10 +126,11 @@ void appendEncoded(QByteArray &out, QStringView path)
     const qsizetype start = out.size();
     out.resize(start + path.size() * 3); // a UTF-16 unit never takes more than three bytes
     char *dst = out.data() + start;
-    if (!hasEscapes(path)) {
-        QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        dst = utf8.appendToBuffer(dst, path);
-    } else {
+    // Qt's fast converter takes anything but a lone surrogate; an escape is one, so it reports it.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    dst = utf8.appendToBuffer(dst, path);
+    if (utf8.hasError()) {
+        dst = out.data() + start;
         const qsizetype n = path.size();
         for (qsizetype i = 0; i < n; ++i) {
             const char16_t c = path[i].unicode();
