@@ -70,6 +70,16 @@ bool hasOtherScheme(QStringView line)
     return i >= 2 && line.sliced(i).startsWith(u"://");
 }
 
+// QDir::isAbsolutePath makes a QFileInfo each time: too slow for every line of a large list.
+bool isAbsolute(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::isAbsolutePath(path);
+#else
+    return path.startsWith(u'/');
+#endif
+}
+
 // "D:\Music\x.mp3", "D:/x.mp3": a Windows drive, which names nothing here.
 bool isDriveLetterPath(QStringView line)
 {
@@ -85,7 +95,7 @@ bool usesBackslashes(QStringView line)
 
 QString resolved(const QString &item, const QString &folder)
 {
-    if (folder.isEmpty() || QDir::isAbsolutePath(item) || hasOtherScheme(item) || isDriveLetterPath(item))
+    if (folder.isEmpty() || isAbsolute(item) || hasOtherScheme(item) || isDriveLetterPath(item))
         return item;
     return QDir::toNativeSeparators(QDir::cleanPath(folder + u'/' + item));
 }
@@ -122,12 +132,12 @@ bool readsBackPlain(const QString &item)
     return !isBlank(item) && item.front() != u'#' && item.front() != kBomChar
         && !isTrimmed(item.front().toLatin1()) && !isTrimmed(item.back().toLatin1())
         && !item.contains(u'\r') && !item.contains(u'\n') && !isFileUrl(item)
-        && (QDir::isAbsolutePath(item) || hasOtherScheme(item));
+        && (isAbsolute(item) || hasOtherScheme(item));
 }
 
 void appendUrl(QByteArray &out, const QString &item)
 {
-    if (QDir::isAbsolutePath(item))
+    if (isAbsolute(item))
         out += paths::fileUrl(item);
     else // "file:" and the bytes: a leading "C:" is no drive, and no slash comes before it
         out += "file:" + paths::encode(item).toPercentEncoding("/");
