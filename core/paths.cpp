@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -96,10 +98,30 @@ char *putUtf8(char *dst, char32_t cp)
     return dst;
 }
 
+// Eight bytes at a time: most names are plain ASCII, which Latin-1 decoding takes fastest.
+bool isAscii(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    std::uint64_t any = 0;
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p < end; ++p)
+        any |= static_cast<unsigned char>(*p);
+    return (any & 0x8080808080808080ULL) == 0;
+}
+
 } // namespace
 
 QString decode(QByteArrayView bytes, bool *wasUtf8)
 {
+    if (wasUtf8)
+        *wasUtf8 = true;
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     // Valid UTF-8, by far the common case, goes through Qt's fast converter. A leading byte-order
     // mark is part of a name like any other character.
     QStringDecoder utf8(QStringConverter::Utf8,
@@ -108,8 +130,8 @@ QString decode(QByteArrayView bytes, bool *wasUtf8)
     bool escaped = false;
     if (utf8.hasError())
         text = decodeEscaping(bytes, &escaped);
-    if (wasUtf8)
-        *wasUtf8 = !escaped;
+    if (wasUtf8 && escaped)
+        *wasUtf8 = false;
     return text;
 }
 
