@@ -137,6 +137,19 @@ QString decode(QByteArrayView bytes, bool *wasUtf8)
 
 bool hasEscapes(QStringView text)
 {
+    // Four units at a time first: plain ASCII, most names, holds none.
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    std::uint64_t any = 0;
+    for (; end - p >= 4; p += 4) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        any |= word;
+    }
+    for (; p < end; ++p)
+        any |= *p;
+    if ((any & 0xFF80FF80FF80FF80ULL) == 0)
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (isEscapeAt(text, i))
             return true;
