@@ -63,6 +63,24 @@ case_names_track() {
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
+case_names_browser() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  # Started in that folder: the lists show it, its one track the first row of the file list.
+  pushd "$lib" >/dev/null
+  e2e_start_player
+  popd >/dev/null
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local win
+  win=$(e2e_window Varnola)
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The file list spans the right 63 % of the window from 12.6 % of its height down.
+  xdotool mousemove --sync $((X + WIDTH * 6 / 10)) $((Y + HEIGHT * 126 / 1000 + 8)) click --repeat 2 --delay 80 1
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 case_names_playlist() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
   mkfifo "$SDL_DISKAUDIOFILE"
