@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -98,20 +99,23 @@ char *putUtf8(char *dst, char32_t cp)
     return dst;
 }
 
-// Eight bytes at a time: most names are plain ASCII, which Latin-1 decoding takes fastest.
-bool isAscii(QByteArrayView bytes)
+// Bytes or UTF-16 units all below 0x80, eight bytes at a time: most names are plain ASCII, which
+// is the fastest to convert and holds no escape.
+template <typename Unit>
+bool isAscii(const Unit *p, qsizetype size)
 {
-    const char *p = bytes.data();
-    const char *const end = p + bytes.size();
+    constexpr std::uint64_t kHighBits = sizeof(Unit) == 1 ? 0x8080808080808080ULL : 0xFF80FF80FF80FF80ULL;
+    constexpr qsizetype kPerWord = 8 / sizeof(Unit);
+    const Unit *const end = p + size;
     std::uint64_t any = 0;
-    for (; end - p >= 8; p += 8) {
+    for (; end - p >= kPerWord; p += kPerWord) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
         any |= word;
     }
     for (; p < end; ++p)
-        any |= static_cast<unsigned char>(*p);
-    return (any & 0x8080808080808080ULL) == 0;
+        any |= static_cast<std::make_unsigned_t<Unit>>(*p);
+    return (any & kHighBits) == 0;
 }
 
 } // namespace
@@ -120,7 +124,7 @@ QString decode(QByteArrayView bytes, bool *wasUtf8)
 {
     if (wasUtf8)
         *wasUtf8 = true;
-    if (isAscii(bytes))
+    if (isAscii(bytes.data(), bytes.size()))
         return QString::fromLatin1(bytes);
     // Valid UTF-8, by far the common case, goes through Qt's fast converter. A leading byte-order
     // mark is part of a name like any other character.
@@ -137,18 +141,7 @@ QString decode(QByteArrayView bytes, bool *wasUtf8)
 
 bool hasEscapes(QStringView text)
 {
-    // Four units at a time first: plain ASCII, most names, holds none.
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    std::uint64_t any = 0;
-    for (; end - p >= 4; p += 4) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
-    }
-    for (; p < end; ++p)
-        any |= *p;
-    if ((any & 0xFF80FF80FF80FF80ULL) == 0)
+    if (isAscii(text.utf16(), text.size()))
         return false;
     for (qsizetype i = 0; i < text.size(); ++i)
         if (isEscapeAt(text, i))
