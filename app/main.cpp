@@ -11,8 +11,17 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before Qt starts: no display, no window, no instance lock.
+    if (const InfoRequest request = infoRequestFromArguments(argc, argv); request != InfoRequest::None) {
+        const std::string text = request == InfoRequest::Help ? usageText() : versionText();
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(kProgramName);
     QCoreApplication::setApplicationName(kProgramName);

@@ -1,5 +1,7 @@
 #include "engine/mp3_decoder.h"
 
+#include "engine/track_tags.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@ namespace {
 constexpr std::size_t kCheckFrames = 4 * 1152;
 // libmpg123 asks for a frame at a time; the file is read in blocks of this size instead.
 constexpr std::size_t kReadBlock = 64 * 1024;
+// libmpg123 reads a whole ID3v2 tag into memory to parse it, and its header may claim up to
+// 256 MiB. Past this size (far above a tag with a large cover picture) the tag is skipped unread.
+constexpr std::size_t kMaxId3v2Bytes = 16 * 1024 * 1024;
 
 ssize_t readFd(Mp3Decoder::Source *s, void *buffer, size_t bytes)
 {
@@ -86,6 +91,58 @@ off_t seekSource(void *handle, off_t offset, int whence)
     return static_cast<off_t>(s->pos);
 }
 
+// An ID3v2 text field may hold several values, each ended by a zero byte.
+std::vector<std::string> id3v2Values(const mpg123_string *field)
+{
+    std::vector<std::string> values;
+    if (!field || !field->p)
+        return values;
+    const char *p = field->p;
+    const char *const end = field->p + field->fill;
+    for (;;) {
+        const void *zero = std::memchr(p, 0, static_cast<std::size_t>(end - p));
+        const char *valueEnd = zero ? static_cast<const char *>(zero) : end;
+        if (std::string value = tagTextToUtf8({p, static_cast<std::size_t>(valueEnd - p)}); !value.empty())
+            values.push_back(std::move(value));
+        if (valueEnd == end)
+            return values;
+        p = valueEnd + 1;
+    }
+}
+
+std::string firstOf(std::vector<std::string> values)
+{
+    return values.empty() ? std::string() : std::move(values.front());
+}
+
+// A fixed-width ID3v1 field: ended by a zero byte or padded with spaces.
+std::string id3v1Field(const char *field, std::size_t width)
+{
+    std::size_t n = ::strnlen(field, width);
+    while (n > 0 && field[n - 1] == ' ')
+        --n;
+    return tagTextToUtf8({field, n});
+}
+
+// The size an ID3v2 tag at the start of the source claims, header and footer included; 0 when
+// there is none.
+std::size_t leadingId3v2Size(const Mp3Decoder::Source &s)
+{
+    unsigned char head[10] = {};
+    if (s.fd >= 0) {
+        if (::pread(s.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+            return 0;
+    } else if (s.size >= sizeof head) {
+        std::memcpy(head, s.data, sizeof head);
+    }
+    if (std::memcmp(head, "ID3", 3) != 0)
+        return 0;
+    std::size_t size = 0;
+    for (int i = 6; i < 10; ++i)
+        size = (size << 7) | (head[i] & 0x7f);
+    return size + sizeof head + ((head[5] & 0x10) ? sizeof head : 0);
+}
+
 void initLibrary()
 {
     // Needed by libmpg123 before 1.27; harmless after.
@@ -95,7 +152,10 @@ void initLibrary()
 
 } // namespace
 
-Mp3Decoder::Mp3Decoder() = default;
+Mp3Decoder::Mp3Decoder(Id3 id3)
+    : m_id3(id3)
+{
+}
 
 Mp3Decoder::~Mp3Decoder()
 {
@@ -113,6 +173,7 @@ void Mp3Decoder::close()
         ::close(m_source.fd);
     m_source = Source{};
     m_rate = 0;
+    m_lengthFrames = -1;
     m_channels = 0;
     m_atEnd = false;
     m_pending.clear();
@@ -174,7 +235,9 @@ bool Mp3Decoder::openSource()
     m_handle = mpg123_new(nullptr, &error);
     if (!m_handle)
         return fail(Failure::NoMemory);
-    mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET | MPG123_SKIP_ID3V2, 0.0);
+    const bool skipId3v2 = m_id3 == Id3::Skip || leadingId3v2Size(m_source) > kMaxId3v2Bytes;
+    mpg123_param(m_handle, MPG123_ADD_FLAGS,
+                 MPG123_GAPLESS | MPG123_QUIET | (skipId3v2 ? MPG123_SKIP_ID3V2 : 0), 0.0);
     mpg123_param(m_handle, MPG123_REMOVE_FLAGS, MPG123_FUZZY, 0.0);
     // After a seek, enough frames are decoded ahead to refill the bit reservoir even of small
     // low-rate frames; with libmpg123's default the first frames after a seek can come out silent.
@@ -206,6 +269,11 @@ bool Mp3Decoder::openSource()
     mpg123_format(m_handle, rate, channels, MPG123_ENC_SIGNED_16);
     m_rate = rate;
     m_channels = channels;
+    // Taken before anything is decoded, while the stream's rate is the output's. Once a false
+    // header in damaged data has made libmpg123 resample, its length walks every frame the
+    // LAME/Xing header claims: many seconds of CPU for a claimed four billion.
+    const off_t length = mpg123_length(m_handle);
+    m_lengthFrames = length >= 0 ? static_cast<std::int64_t>(length) : -1;
 
     m_pending.resize(kCheckFrames * static_cast<std::size_t>(channels));
     std::size_t got = 0;
@@ -250,10 +318,31 @@ std::string Mp3Decoder::failureText() const
 
 std::int64_t Mp3Decoder::lengthFrames() const
 {
-    if (!m_handle)
-        return -1;
-    const off_t n = mpg123_length(m_handle);
-    return n >= 0 ? static_cast<std::int64_t>(n) : -1;
+    return m_handle ? m_lengthFrames : -1;
+}
+
+TrackTags Mp3Decoder::tags() const
+{
+    TrackTags tags;
+    mpg123_id3v1 *v1 = nullptr;
+    mpg123_id3v2 *v2 = nullptr;
+    if (!m_handle || m_id3 != Id3::Keep || !(mpg123_meta_check(m_handle) & MPG123_ID3)
+        || mpg123_id3(m_handle, &v1, &v2) != MPG123_OK)
+        return tags;
+    if (v2) {
+        tags.title = firstOf(id3v2Values(v2->title));
+        tags.artists = id3v2Values(v2->artist);
+        tags.album = firstOf(id3v2Values(v2->album));
+    }
+    if (v1) {
+        if (tags.title.empty())
+            tags.title = id3v1Field(v1->title, sizeof v1->title);
+        if (std::string artist = id3v1Field(v1->artist, sizeof v1->artist); tags.artists.empty() && !artist.empty())
+            tags.artists.push_back(std::move(artist));
+        if (tags.album.empty())
+            tags.album = id3v1Field(v1->album, sizeof v1->album);
+    }
+    return tags;
 }
 
 std::size_t Mp3Decoder::read(std::int16_t *out, std::size_t maxFrames)

@@ -6,6 +6,7 @@
 #include <vector>
 
 struct mpg123_handle_struct;
+struct TrackTags;
 
 // libmpg123 set up for playback: gapless trimming from the LAME/Xing header, sample-accurate
 // seeking, signed 16-bit interleaved output at the stream's own rate and channel count. Reads a
@@ -14,8 +15,10 @@ class Mp3Decoder
 {
 public:
     enum class Failure { None, Missing, Unreadable, NotAFile, Empty, NotMpegAudio, NoMemory };
+    // Playback skips the ID3v2 tag unread; Keep parses it for tags().
+    enum class Id3 { Skip, Keep };
 
-    Mp3Decoder();
+    explicit Mp3Decoder(Id3 id3 = Id3::Skip);
     ~Mp3Decoder();
     Mp3Decoder(const Mp3Decoder &) = delete;
     Mp3Decoder &operator=(const Mp3Decoder &) = delete;
@@ -39,6 +42,9 @@ public:
     // Moves to frame (clamped at 0); returns the frame reached, or -1 when the stream cannot seek.
     std::int64_t seek(std::int64_t frame);
     bool atEnd() const { return m_atEnd; }
+    // Title, artists and album of the open stream from its ID3v2 tag, each missing one from its
+    // ID3v1 tag; empty fields unless constructed with Id3::Keep.
+    TrackTags tags() const;
 
     // Where libmpg123 reads from: a file descriptor or a memory buffer.
     struct Source
@@ -59,10 +65,12 @@ private:
     bool fail(Failure failure, int error = 0);
 
     mpg123_handle_struct *m_handle = nullptr;
+    Id3 m_id3 = Id3::Skip;
     Source m_source;
     Failure m_failure = Failure::None;
     int m_errno = 0;
     long m_rate = 0;
+    std::int64_t m_lengthFrames = -1;
     int m_channels = 0;
     bool m_atEnd = false;
     // Audio decoded while checking that the stream holds any; handed out first by read().

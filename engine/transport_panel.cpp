@@ -158,6 +158,11 @@ void TransportPanel::bindTo(MediaEngine *engine)
         setDuration(engine->Duration());
         setPosition(0);
     });
+    // A failed open may change no play state; the length shown must not stay the last track's.
+    connect(engine, &MediaEngine::EngineError, this, [this, engine] {
+        setDuration(engine->Duration());
+        setPosition(engine->GetPlayPosition());
+    });
     connect(engine, &MediaEngine::PlayStateChange, this, [this, engine](int, int state) {
         setPlayState(state);
         setDuration(engine->Duration());

@@ -1,17 +1,47 @@
 // Random bytes through the engine's open-and-decode path: the decoder opening a buffer as it
-// would a file, decoding into the ring, the callback's copy and gain, and a seek.
+// would a file, decoding into the ring, the callback's copy and gain, and a seek. Then the same
+// bytes through the tag reader: ID3v2 and ID3v1 parsing and the text conversion.
 
 #include "engine/audio_ring.h"
 #include "engine/mp3_decoder.h"
 #include "engine/pcm_gain.h"
+#include "engine/track_tags.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+namespace {
+
+void checkText(const std::string &text)
+{
+    // Valid UTF-8 with no zero byte: what a desktop's media controls can show.
+    if (!isValidUtf8(text) || text.find('\0') != std::string::npos)
+        std::abort();
+}
+
+void fuzzTags(const std::uint8_t *data, std::size_t size)
+{
+    const TrackTags tags = readTrackTags(data, size);
+    checkText(tags.title);
+    checkText(tags.album);
+    for (const std::string &artist : tags.artists) {
+        if (artist.empty())
+            std::abort();
+        checkText(artist);
+    }
+    if (!std::isfinite(tags.seconds) || tags.seconds < 0)
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    fuzzTags(data, size);
+
     Mp3Decoder decoder;
     if (!decoder.openMemory(data, size)) {
         if (decoder.failureText().empty())

@@ -1,9 +1,15 @@
 #include "platform/command_line.h"
 
 #include "core/paths.h"
+#include "platform/text_bounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
+
+#include <cstring>
+
+#define VARNOLA_STR2(x) #x
+#define VARNOLA_STR(x) VARNOLA_STR2(x)
 
 QStringList argumentsOf(int argc, const char *const *argv)
 {
@@ -30,5 +36,44 @@ QString commandLineFromArguments(const QStringList &arguments, const QString &cw
         else
             parts << QDir::cleanPath(base.absoluteFilePath(arg));
     }
-    return parts.join(QLatin1Char(' '));
+    // The text names one file: longer than any path, it names none and is dropped like an
+    // over-long playlist line.
+    QString text = parts.join(QLatin1Char(' '));
+    return canNameFile(text) ? text : QString();
+}
+
+InfoRequest infoRequestFromArguments(int argc, const char *const argv[])
+{
+    if (argc != 2 || !argv[1])
+        return InfoRequest::None;
+    const char *arg = argv[1];
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)
+        return InfoRequest::Help;
+    if (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)
+        return InfoRequest::Version;
+    return InfoRequest::None;
+}
+
+std::string usageText()
+{
+    return "Usage: varnola [FILE]\n"
+           "   or: varnola --help | --version\n"
+           "Play an MP3 track, or load an M3U playlist and play it, in one small window.\n"
+           "\n"
+           "  FILE           a track (a name containing .mp3) or a playlist (.m3u, .m3u8);\n"
+           "                 the arguments are taken together as one name, so quote a name\n"
+           "                 that holds spaces\n"
+           "  -h, --help     show this help and exit\n"
+           "  -V, --version  show the version and exit\n"
+           "\n"
+           "Only one Varnola runs at a time: a second start ends at once and leaves the running\n"
+           "player as it is, whatever FILE it was given.\n"
+           "\n"
+           "Files, sound output and its environment variables: see varnola(1).\n";
+}
+
+std::string versionText()
+{
+    return "Varnola " VARNOLA_STR(VARNOLA_VERSION_MAJOR) "." VARNOLA_STR(VARNOLA_VERSION_MINOR) "." VARNOLA_STR(
+        VARNOLA_VERSION_PATCH) "\n";
 }

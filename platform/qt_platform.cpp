@@ -2,13 +2,14 @@
 
 #include "platform/busy_cursor.h"
 #include "platform/file_dialogs.h"
-#include "platform/instance_lock.h"
+#include "platform/ini_settings_store.h"
+#include "platform/instance_lock_file.h"
 #include "platform/message_boxes.h"
 #include "platform/modal_runner.h"
 #include "platform/mounted_drives.h"
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
-#include "platform/settings_store.h"
+#include "platform/text_bounds.h"
 #include "platform/xdg_system_info_source.h"
 
 #include <QApplication>
@@ -16,12 +17,10 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
-#include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -45,7 +44,8 @@ public:
         case Icon::Exclamation: qicon = QMessageBox::Warning; break;
         case Icon::Information: qicon = QMessageBox::Information; break;
         }
-        QMessageBox box(qicon, title, text, QMessageBox::Ok, dialogParent(main));
+        QMessageBox box(qicon, elideForDisplay(title), elideForDisplay(text), QMessageBox::Ok,
+                        dialogParent(main));
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
@@ -81,40 +81,6 @@ class QtPopupMenus : public PopupMenus
 {
 public:
     void popup(QMenu *menu, const QPoint &globalPos) override { menu->exec(globalPos); }
-};
-
-class QtSettingsStore : public SettingsStore
-{
-public:
-    QString GetSetting(const QString &app, const QString &section, const QString &key) override
-    {
-        QSettings s(app, app);
-        return s.value(section + QLatin1Char('/') + key).toString();
-    }
-    bool SaveSetting(const QString &app, const QString &section, const QString &key,
-                     const QString &value) override
-    {
-        QSettings s(app, app);
-        s.setValue(section + QLatin1Char('/') + key, value);
-        s.sync();
-        return s.status() == QSettings::NoError;
-    }
-};
-
-class QtInstanceLock : public InstanceLock
-{
-public:
-    std::unique_ptr<QLockFile> lock;
-    bool acquire() override
-    {
-        QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (dir.isEmpty())
-            dir = QDir::tempPath();
-        lock = std::make_unique<QLockFile>(dir + QStringLiteral("/varnola.lock"));
-        // A lock left by a killed run names a dead process: tryLock takes it over.
-        lock->setStaleLockTime(0);
-        return lock->tryLock(0);
-    }
 };
 
 class QtBusyCursor : public BusyCursor
@@ -174,8 +140,9 @@ struct QtPlatform::Impl
     QtMessageBoxes messages;
     QtFileDialogs dialogs;
     QtPopupMenus popups;
-    QtSettingsStore settings;
-    QtInstanceLock instance;
+    IniSettingsStore settings{
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)};
+    InstanceLockFile instance;
     QtBusyCursor cursor;
     QtProgramStarter starter;
     QtModalRunner modal;

@@ -1,5 +1,7 @@
 #include "platform/xdg_system_info_source.h"
 
+#include "platform/ini_settings_store.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -44,6 +46,8 @@ RawKeyValue XdgSystemInfoSource::read(Lookup lookup)
 
 RawKeyValue XdgSystemInfoSource::commandLine() const
 {
+    if (!settingsFileUsable(m_settingsFile))
+        return {};
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     const QVariant v = settings.value(QStringLiteral("SystemInformation/Path"));
     if (!v.isValid())

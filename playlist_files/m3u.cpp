@@ -1,6 +1,7 @@
 #include "playlist_files/m3u.h"
 
 #include "core/paths.h"
+#include "platform/text_bounds.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,14 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace m3u {
 namespace {
@@ -143,6 +150,54 @@ void appendUrl(QByteArray &out, const QString &item)
         out += "file:" + paths::encode(item).toPercentEncoding("/");
 }
 
+// A line longer than any path even as a file URL with every byte escaped names no file.
+qsizetype maxLineBytes()
+{
+    return 4 * pathLimitBytes();
+}
+
+// Errors the system reports only when the data reaches the disk (network file systems, quotas).
+bool syncedToDisk(QFileDevice &file)
+{
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0 || errno == EINVAL; // EINVAL: a file that cannot sync
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
+
+bool writeWhole(QFile &file, const QByteArray &data)
+{
+    return file.seek(0) && file.write(data) == data.size() && file.flush() && file.resize(data.size())
+        && syncedToDisk(file);
+}
+
+// For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
+// written over the old ones, and the old ones put back when the new ones do not all fit.
+bool overwriteInPlace(const QString &path, const QByteArray &data)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kMaxFileBytes)
+        return false;
+    QByteArray old;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        old = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (writeWhole(file, data))
+            return true;
+    }
+    // A fresh handle: the failed one still holds the bytes it could not write.
+    QFile file(path);
+    if (file.open(QIODevice::ReadWrite))
+        writeWhole(file, old);
+    return false;
+}
+
 } // namespace
 
 Encoding encodingFor(const QString &fileName)
@@ -152,6 +207,8 @@ Encoding encodingFor(const QString &fileName)
 
 std::optional<QString> itemFromLine(QByteArrayView line, const QString &folder, Encoding encoding)
 {
+    if (line.size() > maxLineBytes() || line.contains('\0'))
+        return std::nullopt;
     const QByteArrayView trimmed = trimmedLine(line);
     if (std::all_of(trimmed.begin(), trimmed.end(), isBlankByte) || trimmed.front() == '#')
         return std::nullopt;
@@ -190,35 +247,129 @@ std::optional<QString> itemFromLine(QByteArrayView line, const QString &folder, 
     return resolved(text, folder);
 }
 
+namespace {
+
+// Reads a playlist chunk by chunk. Lines are split on the bytes and read one by one: CR and LF
+// are single bytes in every encoding a playlist may use. A line longer than any path even as a
+// file URL with every byte escaped names no file: it is dropped as it streams by, never held, so a
+// line of megabytes costs no memory and little time.
+class Reader
+{
+public:
+    Reader(Encoding encoding, const QString &folder)
+        : m_encoding(encoding)
+        , m_folder(folder)
+    {
+    }
+
+    // The first chunk holds the first three bytes whole, if the playlist has them.
+    void feed(QByteArrayView chunk)
+    {
+        if (!m_started) {
+            m_started = true;
+            // The mark is taken off; a second one would be part of the first item.
+            if (chunk.startsWith(kUtf8Bom)) {
+                chunk = chunk.sliced(kUtf8Bom.size());
+                m_encoding = Encoding::Utf8;
+            }
+        }
+        const char *p = chunk.data();
+        const char *const end = p + chunk.size();
+        if (m_afterCr && p < end) {
+            m_afterCr = false;
+            if (*p == '\n')
+                ++p;
+        }
+        // The next CR and LF, each found with memchr and looked for again only once passed.
+        auto find = [end](const char *from, char c) {
+            const void *hit = std::memchr(from, c, static_cast<size_t>(end - from));
+            return hit ? static_cast<const char *>(hit) : end;
+        };
+        const char *nextCr = p < end ? find(p, '\r') : end;
+        const char *nextLf = p < end ? find(p, '\n') : end;
+        while (p < end) {
+            if (nextCr < p)
+                nextCr = find(p, '\r');
+            if (nextLf < p)
+                nextLf = find(p, '\n');
+            const char *eol = std::min(nextCr, nextLf);
+            if (eol == end) { // the line goes on in the next chunk
+                hold(QByteArrayView(p, end - p));
+                return;
+            }
+            if (m_partial.isEmpty() && !m_tooLong) {
+                line(QByteArrayView(p, eol - p));
+            } else {
+                hold(QByteArrayView(p, eol - p));
+                takeHeld();
+            }
+            if (*eol == '\r') {
+                if (eol + 1 == end)
+                    m_afterCr = true;
+                else if (eol[1] == '\n')
+                    ++eol;
+            }
+            p = eol + 1;
+        }
+    }
+
+    QStringList finish()
+    {
+        takeHeld();
+        return std::move(m_items);
+    }
+
+private:
+    void hold(QByteArrayView bytes)
+    {
+        if (m_tooLong || m_partial.size() + bytes.size() > maxLineBytes()) {
+            m_tooLong = true;
+            m_partial.clear();
+            return;
+        }
+        m_partial.append(bytes);
+    }
+
+    void takeHeld()
+    {
+        if (!m_tooLong && !m_partial.isEmpty())
+            line(m_partial);
+        m_partial.clear();
+        m_tooLong = false;
+    }
+
+    void line(QByteArrayView bytes)
+    {
+        if (auto track = itemFromLine(bytes, m_folder, m_encoding); track && canNameFile(*track))
+            m_items.append(std::move(*track));
+    }
+
+    Encoding m_encoding;
+    const QString &m_folder;
+    bool m_started = false;
+    QStringList m_items;
+    QByteArray m_partial;
+    bool m_tooLong = false;
+    bool m_afterCr = false;
+};
+
+} // namespace
+
 QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &folder)
 {
-    QByteArrayView data(bytes);
-    if (data.startsWith(kUtf8Bom)) {
-        data = data.sliced(kUtf8Bom.size());
-        encoding = Encoding::Utf8;
-    }
-    // Lines are split on the bytes and read one by one: CR and LF are single bytes in every
-    // encoding a playlist may use. The mark was taken off above; a second one would be part of
-    // the first item.
-    QStringList items;
-    const char *p = data.data();
-    const char *const end = p + data.size();
-    while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\r' && *eol != '\n')
-            ++eol;
-        if (auto track = itemFromLine(QByteArrayView(p, eol - p), folder, encoding))
-            items.append(std::move(*track));
-        if (eol + 1 < end && eol[0] == '\r' && eol[1] == '\n')
-            ++eol;
-        p = eol + 1;
-    }
-    return items;
+    Reader reader(encoding, folder);
+    reader.feed(bytes);
+    return reader.finish();
 }
 
-QByteArray serialize(const QStringList &items, Encoding)
+QByteArray serialize(const QStringList &items, Encoding encoding)
 {
-    // Both kinds get each item's bytes: the name as the system holds it.
+    // Each item's bytes, the name as the system holds it. A .m3u line that is no UTF-8 reads as
+    // Windows-1252 once its file has gone, so such a name whose file is missing goes in a URL.
+    auto plain = [encoding](const QString &item) {
+        return readsBackPlain(item)
+            && (encoding == Encoding::Utf8 || !paths::hasEscapes(item) || paths::exists(item));
+    };
     QByteArray out;
     qsizetype estimate = 0;
     for (const QString &item : items)
@@ -227,7 +378,7 @@ QByteArray serialize(const QStringList &items, Encoding)
     for (const QString &item : items) {
         if (item.isEmpty())
             continue; // an empty item names no track and has no line of its own
-        if (readsBackPlain(item))
+        if (plain(item))
             paths::appendEncoded(out, item);
         else
             appendUrl(out, item); // ASCII
@@ -239,29 +390,31 @@ QByteArray serialize(const QStringList &items, Encoding)
 std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QString &folder,
                                 qint64 maxBytes)
 {
-    QByteArray bytes;
-    if (!device.isSequential()) {
-        if (device.size() - device.pos() > maxBytes)
-            return std::nullopt;
-        bytes = device.readAll();
-    } else {
-        char chunk[64 * 1024];
-        for (;;) {
-            const qint64 got = device.read(chunk, sizeof chunk);
-            if (got < 0)
-                return std::nullopt;
-            if (got == 0)
-                break;
-            if (bytes.size() + got > maxBytes)
-                return std::nullopt;
-            bytes.append(chunk, got);
-        }
-    }
-    if (bytes.size() > maxBytes)
+    if (!device.isSequential() && device.size() - device.pos() > maxBytes)
         return std::nullopt;
+    // Read in chunks, so that the whole file is never held: a huge line streams through.
+    Reader reader(encoding, folder);
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    qint64 total = 0;
+    qsizetype have = 0; // bytes in chunk not yet fed: the first three are fed together
+    for (;;) {
+        const qint64 got = device.read(chunk.data() + have, chunk.size() - have);
+        if (got < 0)
+            return std::nullopt;
+        total += got;
+        if (total > maxBytes)
+            return std::nullopt;
+        have += got;
+        if (got == 0 || have >= kUtf8Bom.size()) {
+            reader.feed(QByteArrayView(chunk.constData(), have));
+            have = 0;
+        }
+        if (got == 0)
+            break;
+    }
     if (auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
         return std::nullopt;
-    return parse(bytes, encoding, folder);
+    return reader.finish();
 }
 
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
@@ -281,10 +434,12 @@ std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 
 bool save(QSaveFile &file, const QStringList &items)
 {
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const QByteArray data = serialize(items, encodingFor(file.fileName()));
-    if (file.write(data) != data.size()) {
+    if (!file.open(QIODevice::WriteOnly))
+        return overwriteInPlace(file.fileName(), data);
+    // commit() renames the new file over the old one even when its own last flush failed (a full
+    // disk, a file size limit): everything is flushed and synced, and checked, before it runs.
+    if (file.write(data) != data.size() || !file.flush() || !syncedToDisk(file)) {
         file.cancelWriting();
         return false;
     }

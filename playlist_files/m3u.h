@@ -11,9 +11,10 @@ class QIODevice;
 class QSaveFile;
 
 // The .m3u playlist file: one track path per line. Reading takes CR LF, LF and CR line ends,
-// skips a UTF-8 byte-order mark and reads each line as itemFromLine says. Writing puts each
-// item's bytes on a line ending in CR LF; an item that would not read back as itself as a plain
-// line is written as a file:// URL instead.
+// skips a UTF-8 byte-order mark and reads each line as itemFromLine says; a line that can name no
+// file (a NUL in it, longer than the system's path limit) is skipped. Writing puts each item's
+// bytes on a line ending in CR LF; an item that would not read back as itself as a plain line is
+// written as a file:// URL instead.
 namespace m3u {
 
 enum class Encoding {
@@ -24,8 +25,9 @@ enum class Encoding {
 // Files named *.m3u8 are UTF-8 whatever the system uses.
 Encoding encodingFor(const QString &fileName);
 
-// The track one line names, or nullopt for a line that is none (blank, or a "#" line: the
-// extended form's header and track info). In this order:
+// The track one line names, or nullopt for a line that is none. In this order:
+//  - a line holding a NUL, or longer than any path even as a URL, names no file;
+//  - a blank line and a "#" line (the extended form's header and track info) name none;
 //  - a line that names an existing file byte for byte (absolute, or relative to folder), as it
 //    stands and then without the spaces and tabs around it, is taken as it is;
 //  - otherwise it is read as text: UTF-8 (a .m3u line that is no valid UTF-8: Windows-1252),
@@ -50,6 +52,8 @@ std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QStr
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes = kMaxFileBytes);
 
 // Writes the items and commits; on any failure the file that stood at the name is kept as it was.
+// When no new file can be made beside it (a read-only folder) a writable file is overwritten in
+// place, and its old bytes are put back when the new ones cannot all be written.
 bool save(QSaveFile &file, const QStringList &items);
 
 } // namespace m3u

@@ -19,17 +19,23 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
-# --- engine fuzzer: libFuzzer with ASan+UBSan on the decoding path, a few seconds from the fixtures
-echo "== engine fuzzer"
+# --- fuzzers: libFuzzer with ASan+UBSan, a few seconds each: the engine's decoding path from the
+# audio fixtures, the .m3u reader and writer from a few seed playlists
+echo "== fuzzers"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLA_FUZZ=ON -DVARNOLA_TESTS=OFF \
   -DVARNOLA_WERROR=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build-fuzz -j"$jobs" --target engine_fuzz
+cmake --build build-fuzz -j"$jobs" --target engine_fuzz m3u_fuzz
 fuzz_corpus=$(mktemp -d)
 trap 'rm -rf "$fuzz_corpus"' EXIT
-if ! build-fuzz/fuzz/engine_fuzz -max_total_time=10 -print_final_stats=1 "$fuzz_corpus" tests/fixtures/audio \
-    >build-fuzz/engine_fuzz.log 2>&1; then
-  tail -60 build-fuzz/engine_fuzz.log
-  exit 1
-fi
-grep -E '^stat::number_of_executed_units' build-fuzz/engine_fuzz.log
-# --- end engine fuzzer
+run_fuzzer() { # NAME SECONDS SEED-DIR
+  mkdir -p "$fuzz_corpus/$1"
+  if ! "build-fuzz/fuzz/$1" -max_total_time="$2" -print_final_stats=1 "$fuzz_corpus/$1" "$3" \
+      >"build-fuzz/$1.log" 2>&1; then
+    tail -60 "build-fuzz/$1.log"
+    exit 1
+  fi
+  echo "$1: $(grep -E '^stat::number_of_executed_units' "build-fuzz/$1.log")"
+}
+run_fuzzer engine_fuzz 10 tests/fixtures/audio
+run_fuzzer m3u_fuzz 5 fuzz/m3u_seeds
+# --- end fuzzers

@@ -4,6 +4,7 @@
 #include "core/names.h"
 #include "engine/media_engine.h"
 #include "platform/settings_store.h"
+#include "platform/text_bounds.h"
 #include "player/path_rules.h"
 #include "title_display/pulse.h"
 
@@ -27,7 +28,8 @@ TitleDisplay::TitleDisplay(WindowContext &context, const MainControls &controls,
 
 void TitleDisplay::ShowTrackTitle(const QString &path)
 {
-    m_ui.lblMP3display->setText(TitleFromPath(path));
+    // A title from a playlist line can be megabytes long; the strip shows a readable part.
+    m_ui.lblMP3display->setText(elideForDisplay(TitleFromPath(path)));
 }
 
 void TitleDisplay::loadSetting()

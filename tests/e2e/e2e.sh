@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 E2E_NAME=$1
 source "$here/lib.sh"
-: "${VARNOLA:?}" "${XCLOSE:?}"
+: "${VARNOLA:?}" "${XCLOSE:?}"   # and XPING, the ping helper, for the cases that use it
 data="$here/data"
 tones() { python3 "$here/pcm_tones.py" "$@"; }
 
@@ -98,12 +98,9 @@ case_names_playlist() {
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
-case_save_playlist() {
-  export SDL_AUDIODRIVER=dummy
-  e2e_start_player "$data/tone440.mp3"
-  e2e_wait 20 "the main window" e2e_has_window Varnola
-  local win
-  win=$(e2e_window Varnola)
+# Saves the playlist under PATH through the title strip's popup menu and the save dialog.
+save_through_menu() {
+  local win=$1 path=$2
   # Right click on the title strip (top right of the window).
   eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove --sync $((X + WIDTH * 3 / 4)) $((Y + 10)) click 3
@@ -112,14 +109,92 @@ case_save_playlist() {
   xdotool key Up Up Up Return
   e2e_wait 20 "the save dialog" sh -c "xdotool search --onlyvisible --name . | xargs -r -n1 xdotool getwindowname | grep -qv '^Varnola$'"
   sleep 0.5
-  xdotool type --delay 20 "$E2E_TMP/saved"
+  xdotool type --delay 20 "$path"
   xdotool key Return
+}
+
+case_save_playlist() {
+  export SDL_AUDIODRIVER=dummy
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  save_through_menu "$(e2e_window Varnola)" "$E2E_TMP/saved"
   e2e_wait 20 "the saved playlist" test -s "$E2E_TMP/saved.m3u"
   e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
   local want
   want=$(printf '%s\r\n' "$data/tone440.mp3" | od -An -c)
   [[ "$(od -An -c "$E2E_TMP/saved.m3u")" == "$want" ]] ||
     e2e_fail "saved bytes differ: $(od -c "$E2E_TMP/saved.m3u")"
+}
+
+# A playlist holding a name that is no UTF-8 is saved as that name's bytes, and plays again.
+case_names_save() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  local track="$lib/"$'song\xff\xfe.mp3'
+  e2e_start_player "$track"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  save_through_menu "$(e2e_window Varnola)" "$E2E_TMP/saved"
+  e2e_wait 20 "the saved playlist" test -s "$E2E_TMP/saved.m3u"
+  e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
+  [[ "$(od -An -tx1 "$E2E_TMP/saved.m3u")" == "$(printf '%s\r\n' "$track" | od -An -tx1)" ]] ||
+    e2e_fail "saved bytes differ: $(od -c "$E2E_TMP/saved.m3u")"
+  xdotool key Return # the message box has the focus
+  e2e_wait 10 "the message box to close" e2e_has_only_window Varnola
+  "$XCLOSE" "$(e2e_window Varnola)"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  rm -f "$SDL_DISKAUDIOFILE"
+  e2e_start_player "$E2E_TMP/saved.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
+# Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
+case_save_full_disk() {
+  export SDL_AUDIODRIVER=dummy
+  local full="$E2E_TMP/full"
+  mkdir -p "$full"
+  if ! e2e_mount_tmpfs "$full" 64k; then
+    e2e_log "skipped: no tmpfs can be mounted here"
+    exit 77
+  fi
+  printf '/m/old 1.mp3\r\n/m/old 2.mp3\r\n' >"$full/old.m3u"
+  cp "$full/old.m3u" "$E2E_TMP/old.copy"
+  dd if=/dev/zero of="$full/filler" bs=1k 2>/dev/null || true
+  e2e_log "free on the file system: $(df --output=avail -B1 "$full" | tail -1) bytes"
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local main box text
+  main=$(e2e_window Varnola)
+  save_through_menu "$main" "$full/old"
+  e2e_wait 20 "a message box" e2e_has_windows Varnola 2
+  box=$(e2e_other_window "$main" Varnola)
+  text=$(e2e_message_text "$box")
+  e2e_log "message box: $(grep -v -- '---' <<<"$text" | tr -s '\n' ' ')"
+  grep -q 'Error Saving Playlist!' <<<"$text" || e2e_fail "no save error shown; the box said: $text"
+  cmp -s "$full/old.m3u" "$E2E_TMP/old.copy" || e2e_fail "the old playlist changed: $(od -c "$full/old.m3u" | head)"
+  [[ "$(ls -A "$full" | tr '\n' ' ')" == "filler old.m3u " ]] || e2e_fail "files left behind: $(ls -A "$full")"
+  e2e_log "old.m3u unchanged ($(stat -c %s "$full/old.m3u") bytes)"
+}
+
+# Lines that can name no file (10 MB long; 1 MiB of NUL bytes) are skipped; the rest plays, and
+# the window answers.
+case_huge_lines() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  {
+    printf '/'; head -c 10000000 /dev/zero | tr '\0' x; printf '\r\n'
+    head -c 1048576 /dev/zero; printf '\r\n%s\r\n' "$data/tone440.mp3"
+  } >"$E2E_TMP/huge.m3u"
+  e2e_start_player "$E2E_TMP/huge.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the playable item's sound" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box opened"
+  local ping
+  ping=$("${XPING:?}" "$(e2e_window Varnola)" 1) || e2e_fail "the window went away"
+  e2e_log "$ping"
+  [[ $ping =~ answered\ [1-9] ]] || e2e_fail "the window does not answer pings"
 }
 
 case_bad_file() {

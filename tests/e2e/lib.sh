@@ -8,6 +8,7 @@ mkdir -p "$E2E_OUT"
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/varnola-e2e.XXXXXX")
 E2E_PIDS=()
 E2E_PULSE=""   # set when a test started a private sound server; ended on every path
+E2E_MOUNTS=()  # file systems a test mounted; unmounted on every path
 
 e2e_log() { echo "[$E2E_NAME] $*" >&2; }
 
@@ -17,13 +18,37 @@ e2e_cleanup() {
     import -window root "$E2E_OUT/$E2E_NAME-failure.png" 2>/dev/null &&
       e2e_log "screenshot: $E2E_OUT/$E2E_NAME-failure.png"
   fi
-  if [[ -n "$E2E_PULSE" ]]; then pulseaudio --kill 2>/dev/null || true; fi
+  if [[ -n "$E2E_PULSE" ]]; then e2e_stop_pulse; fi
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for m in "${E2E_MOUNTS[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
   rm -rf "$E2E_TMP"
   exit $status
 }
 trap e2e_cleanup EXIT
+# A signal ends the script through its EXIT trap, so the cleanup runs then too.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The private sound server ends and is waited for: its folder is removed next.
+e2e_stop_pulse() {
+  local pid
+  pid=$(cat "$XDG_RUNTIME_DIR/pulse/pid" 2>/dev/null || true)
+  pulseaudio --kill 2>/dev/null || true
+  if [[ -n "$pid" ]]; then
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  return 0
+}
+
+# e2e_mount_tmpfs DIR SIZE: a small file system of its own at DIR; fails where mounting is not
+# allowed (the caller skips).
+e2e_mount_tmpfs() {
+  mount -t tmpfs -o "size=$2,mode=0700" tmpfs "$1" 2>/dev/null || return 1
+  E2E_MOUNTS+=("$1")
+}
 
 # A private X server on a free display, and a private home and XDG folders. -noreset: without it
 # the server resets whenever its last client leaves (each xdotool poll), and drops a client that is
@@ -65,6 +90,25 @@ e2e_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1
 e2e_window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 e2e_has_window() { [[ -n "$(e2e_window "$1")" ]]; }
 e2e_has_windows() { (($(e2e_window_count "$1") >= $2)); }
+e2e_has_only_window() { (($(e2e_window_count "$1") == 1)); }
+# The first visible window named TITLE other than the window WIN.
+e2e_other_window() { xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -vx "$1" | head -1; }
+
+# The text of a message box: a triple click selects all of its text, which the X server then
+# holds as the primary selection.
+e2e_message_text() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  # The text starts right of the icon, on the box's first line.
+  xdotool mousemove --sync $((X + 70)) $((Y + 18)) click --repeat 3 --delay 80 1
+  local text=""
+  for _ in $(seq 20); do
+    text=$(timeout 5 xclip -o -selection primary 2>/dev/null || true)
+    [[ -n "$text" ]] && break
+    sleep 0.1
+  done
+  printf '%s\n' "$text"
+}
 
 # Starts the player in the background with the given arguments; sets E2E_PLAYER.
 e2e_start_player() {

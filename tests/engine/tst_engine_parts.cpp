@@ -155,6 +155,36 @@ private slots:
         QCOMPARE(fromFile.read(one, 1), std::size_t(0));
     }
 
+    // Damaged data: a LAME/Xing header claiming four billion frames, and 8 kHz frames after the
+    // first 48 kHz one, so libmpg123 resamples. The length is the header's at the stream's own
+    // rate, as for the same header without the change; asked of libmpg123 after the change, it
+    // walked every claimed frame for seconds and came out scaled by the resampling.
+    void lengthSurvivesARateChange()
+    {
+        QByteArray head = readFile(fixture("mono_48k_vbr.mp3"));
+        const auto xing = head.indexOf("Xing");
+        QVERIFY(xing > 0);
+        head.replace(xing + 8, 4, QByteArray("\xf0\0\0\0", 4));
+        // MPEG-1 layer III at 48 kHz: 144 * kbit/s / 48 bytes, plus the padding byte.
+        const auto frameBytes = [&head](qsizetype at) {
+            static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+            const auto b2 = static_cast<unsigned char>(head[at + 2]);
+            return qsizetype(144 * kbps[b2 >> 4] / 48 + ((b2 >> 1) & 1));
+        };
+        const qsizetype audio = frameBytes(0);
+        const QByteArray changed = head.left(audio + frameBytes(audio)) + readFile(fixture("mono_8k_cbr.mp3"));
+
+        Mp3Decoder plain;
+        QVERIFY(plain.openMemory(reinterpret_cast<const unsigned char *>(head.constData()),
+                                 static_cast<std::size_t>(head.size())));
+        QVERIFY(plain.lengthFrames() > std::int64_t(1) << 40);
+        Mp3Decoder decoder;
+        QVERIFY(decoder.openMemory(reinterpret_cast<const unsigned char *>(changed.constData()),
+                                   static_cast<std::size_t>(changed.size())));
+        QCOMPARE(decoder.rate(), 48000L);
+        QCOMPARE(decoder.lengthFrames(), plain.lengthFrames());
+    }
+
     // Every seek lands on the very frame asked for: the rest of the stream matches the decode
     // from the start (within one step of rounding, which a different filter phase can give).
     void seekLandsOnTheFrame_data()

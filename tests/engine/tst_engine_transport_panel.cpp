@@ -160,6 +160,26 @@ private slots:
         QCOMPARE(engine.seeks, QList<double>()); // following the engine is not seeking
     }
 
+    // The last track ended (stopped), then the next one fails to open: no state changes, and the
+    // engine knows no length any more.
+    void failedOpenShowsNoLength()
+    {
+        TimedEngine engine;
+        engine.duration = 200.0;
+        TransportPanel panel;
+        panel.bindTo(&engine);
+        engine.startPlaying();
+        engine.position = 65.0;
+        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
+        engine.finishTrack();
+        QCOMPARE(panel.timeLabel()->text(), QStringLiteral("0:00/3:20"));
+        engine.duration = 0;
+        engine.opened << QStringLiteral("/m/bad.mp3");
+        engine.fail(QStringLiteral("Cannot play /m/bad.mp3: not MPEG audio."));
+        QCOMPARE(panel.timeLabel()->text(), QStringLiteral("0:00/0:00"));
+        QCOMPARE(panel.seekBar()->maximum(), 0);
+    }
+
     void formatTime_data()
     {
         QTest::addColumn<double>("seconds");

@@ -1,14 +1,75 @@
 #include "core/paths.h"
 #include "platform/command_line.h"
+#include "platform/ini_settings_store.h"
 #include "platform/instance_lock.h"
+#include "platform/instance_lock_file.h"
 #include "platform/qt_platform.h"
 #include "platform/settings_store.h"
+#include "platform/text_bounds.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <future>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr uid_t kOtherUser = 65534;
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A folder or file of the given kind at path: "private" (0700), "open" (0755), "link" (to
+// another folder), "file", "foreign" (another user's; needs root), or "none".
+bool make(const QString &path, const QString &kind)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("none"))
+        return true;
+    if (kind == QLatin1String("file"))
+        return writeFile(path, "x");
+    if (kind == QLatin1String("link")) {
+        const QString target = path + QStringLiteral(".target");
+        return QDir().mkpath(target) && QFile::link(target, path);
+    }
+    if (!QDir().mkpath(path))
+        return false;
+    if (kind == QLatin1String("open"))
+        return ::chmod(name.constData(), 0755) == 0;
+    if (kind == QLatin1String("foreign"))
+        return ::chmod(name.constData(), 0700) == 0 && ::chown(name.constData(), kOtherUser, kOtherUser) == 0;
+    return ::chmod(name.constData(), 0700) == 0;
+}
+
+// The settings store's file at path is a FIFO: reading it must not wait for a writer. Should it
+// wait after all, a writer is opened so that the test ends instead of hanging.
+template<typename F>
+bool returnsWithoutWaiting(const QString &fifo, F &&call)
+{
+    auto result = std::async(std::launch::async, std::forward<F>(call));
+    if (result.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return true;
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    result.wait();
+    return false;
+}
+} // namespace
 
 class TestPlatform : public QObject
 {
@@ -35,6 +96,10 @@ private slots:
         QTest::newRow("dot dot") << QStringList{"../b.m3u"} << "/home/b.m3u";
         QTest::newRow("two joined by one space") << QStringList{"/a.mp3", "b.mp3"} << "/a.mp3 /home/ann/b.mp3";
         QTest::newRow("empty argument kept") << QStringList{""} << "";
+        QTest::newRow("longer than any path: names no file")
+            << QStringList{QStringLiteral("/m/") + QString(5000, u'a') + QStringLiteral(".mp3")} << "";
+        QTest::newRow("many arguments together longer than any path")
+            << QStringList(2000, QStringLiteral("/m/a.mp3")) << "";
     }
     void commandLine()
     {
@@ -51,6 +116,90 @@ private slots:
         QCOMPARE(args.size(), 2);
         QCOMPARE(paths::encode(commandLineFromArguments(args, paths::decode("/home/B\xE9"))),
                  QByteArray("/m/song\xFF\xFE.mp3 /home/B\xE9/Caf\xE9.mp3"));
+    }
+
+    void infoRequest_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("request");
+        const int none = int(InfoRequest::None);
+        const int help = int(InfoRequest::Help);
+        const int version = int(InfoRequest::Version);
+        QTest::newRow("no arguments") << QStringList{} << none;
+        QTest::newRow("--help") << QStringList{"--help"} << help;
+        QTest::newRow("-h") << QStringList{"-h"} << help;
+        QTest::newRow("--version") << QStringList{"--version"} << version;
+        QTest::newRow("-V") << QStringList{"-V"} << version;
+        // Anything else stays the command line the player takes as one name.
+        QTest::newRow("a track") << QStringList{"/music/a.mp3"} << none;
+        QTest::newRow("track named like an option") << QStringList{"--help.mp3"} << none;
+        QTest::newRow("option before a track") << QStringList{"--help", "song.mp3"} << none;
+        QTest::newRow("option after a track") << QStringList{"/music/My", "--version"} << none;
+        QTest::newRow("two options") << QStringList{"--help", "--version"} << none;
+        QTest::newRow("letter case") << QStringList{"--HELP"} << none;
+        QTest::newRow("-v is not -V") << QStringList{"-v"} << none;
+        QTest::newRow("abbreviation") << QStringList{"--vers"} << none;
+        QTest::newRow("with a value") << QStringList{"--help=all"} << none;
+        QTest::newRow("surrounding space") << QStringList{" --help"} << none;
+        QTest::newRow("empty argument") << QStringList{""} << none;
+    }
+    void infoRequest()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, request);
+        std::vector<QByteArray> bytes{QByteArrayLiteral("varnola")};
+        for (const QString &a : arguments)
+            bytes.push_back(a.toUtf8());
+        std::vector<const char *> argv;
+        for (const QByteArray &b : bytes)
+            argv.push_back(b.constData());
+        argv.push_back(nullptr);
+        QCOMPARE(int(infoRequestFromArguments(int(argv.size()) - 1, argv.data())), request);
+    }
+
+    void canNameFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("names");
+        const qsizetype limit = pathLimitBytes();
+        QTest::newRow("plain path") << QStringLiteral("/m/a.mp3") << true;
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("one byte under the limit") << QString(limit - 1, u'a') << true;
+        QTest::newRow("at the limit") << QString(limit, u'a') << false;
+        // Counted in the bytes the system sees: three per character here.
+        QTest::newRow("multi-byte characters over the limit") << QString(limit / 3 + 1, QChar(0x266B)) << false;
+        QTest::newRow("multi-byte characters under the limit") << QString(limit / 3 - 1, QChar(0x266B)) << true;
+        QTest::newRow("a NUL") << QStringLiteral("/m/a") + QChar(0) + QStringLiteral(".mp3") << false;
+        QTest::newRow("ten megabytes") << QString(10'000'000, u'a') << false;
+    }
+    void canNameFile()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, names);
+        QCOMPARE(::canNameFile(text), names);
+    }
+
+    void elideForDisplay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qsizetype>("maxChars");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("short: unchanged") << QStringLiteral("/m/a.mp3") << qsizetype(8) << QStringLiteral("/m/a.mp3");
+        QTest::newRow("start and end kept") << QStringLiteral("/music/long/a.mp3") << qsizetype(9)
+                                            << QStringLiteral("/mus\u2026.mp3");
+        QTest::newRow("a surrogate pair is not split")
+            << QString::fromUtf8("a\U0001F3B5bcdefg\U0001F3B5h") << qsizetype(5)
+            << QStringLiteral("a\u2026h");
+        QTest::newRow("ten megabytes") << QString(10'000'000, u'a') << kDisplayChars
+                                       << (QString(127, u'a') + QChar(0x2026) + QString(128, u'a'));
+    }
+    void elideForDisplay()
+    {
+        QFETCH(QString, text);
+        QFETCH(qsizetype, maxChars);
+        QFETCH(QString, shown);
+        QCOMPARE(::elideForDisplay(text, maxChars), shown);
+        QVERIFY(shown.size() <= maxChars);
     }
 
     void oneInstanceAtATime()
@@ -79,6 +228,130 @@ private slots:
         lock.close();
         QtPlatform platform;
         QVERIFY(platform.platform().instance->acquire());
+    }
+
+    void lockFolderIsPrivate_data()
+    {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the runtime folder") << "private" << "none" << "runtime";
+        QTest::newRow("no runtime folder") << "none" << "none" << "fallback";
+        QTest::newRow("runtime folder is a link") << "link" << "none" << "fallback";
+        QTest::newRow("runtime folder is a file") << "file" << "none" << "fallback";
+        QTest::newRow("runtime folder of another user") << "foreign" << "none" << "fallback";
+        QTest::newRow("private folder open to others is closed") << "none" << "open" << "fallback";
+        QTest::newRow("private folder is a link") << "none" << "link" << "";
+        QTest::newRow("private folder of another user") << "none" << "foreign" << "";
+    }
+    void lockFolderIsPrivate()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        if ((runtime == QLatin1String("foreign") || fallback == QLatin1String("foreign")) && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QTemporaryDir dir;
+        const QString runtimeDir = dir.filePath(QStringLiteral("runtime"));
+        const QString cacheDir = dir.filePath(QStringLiteral("cache"));
+        const QString fallbackDir = cacheDir + QStringLiteral("/varnola-runtime");
+        QVERIFY(make(runtimeDir, runtime));
+        QVERIFY(make(fallbackDir, fallback));
+        const QString folder =
+            instanceLockFolder(runtime == QLatin1String("none") ? QString() : runtimeDir, cacheDir);
+        QCOMPARE(folder, expected == QLatin1String("runtime")    ? runtimeDir
+                         : expected == QLatin1String("fallback") ? fallbackDir
+                                                                 : QString());
+        if (!folder.isEmpty()) {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_mode & 0777, mode_t(0700));
+            QCOMPARE(st.st_uid, ::geteuid());
+        }
+    }
+
+    // XDG_RUNTIME_DIR unset and the folder Qt would use instead taken: the lock goes to the
+    // private folder, nothing goes into the shared one, and it still keeps a second instance out.
+    void lockNeverInASharedFolder()
+    {
+        QTemporaryDir shared;
+        const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"), qgetenv("XDG_CACHE_HOME")};
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_RUNTIME_DIR", saved[0]);
+            qputenv("TMPDIR", saved[1]);
+            qputenv("XDG_CACHE_HOME", saved[2]);
+        });
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(shared.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_runtime.path() + QStringLiteral("/cache")));
+        const QString taken = shared.path() + QStringLiteral("/runtime-") + QString::fromLocal8Bit(getpwuid(::geteuid())->pw_name);
+        QVERIFY(writeFile(taken, "someone else's"));
+
+        InstanceLockFile first;
+        QVERIFY(first.acquire());
+        QCOMPARE(first.path(), m_runtime.path() + QStringLiteral("/cache/varnola-runtime/varnola.lock"));
+        InstanceLockFile second;
+        QVERIFY(!second.acquire());
+        QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QFileInfo(taken).fileName()});
+    }
+
+    // A lock file as a live instance leaves it (it names this very process), but not this user's
+    // own regular file: anyone could have put it there, so it is not obeyed.
+    void foreignLockIsNotTrusted_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("a link to a lock file") << true;
+        QTest::newRow("a lock file of another user") << false;
+    }
+    void foreignLockIsNotTrusted()
+    {
+        QFETCH(bool, link);
+        if (!link && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const QString lockPath = m_runtime.path() + QStringLiteral("/varnola.lock");
+        const QString elsewhere = m_runtime.path() + QStringLiteral("/elsewhere.lock");
+        QFile::remove(lockPath);
+        QFile::remove(elsewhere);
+        const QByteArray live = QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+            + QCoreApplication::applicationName().toUtf8() + "\n"
+            + QSysInfo::machineHostName().toLocal8Bit() + "\n";
+        if (link) {
+            QVERIFY(writeFile(elsewhere, live));
+            QVERIFY(QFile::link(elsewhere, lockPath));
+        } else {
+            QVERIFY(writeFile(lockPath, live));
+            QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), kOtherUser, kOtherUser), 0);
+        }
+        InstanceLockFile lock;
+        QVERIFY(lock.acquire());
+        QCOMPARE(lock.path(), lockPath);
+        QVERIFY(!QFileInfo(lockPath).isSymLink());
+    }
+
+    // A FIFO in place of the settings file would block start-up for ever.
+    void settingsThatAreNoRegularFileAreIgnored()
+    {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString file = store.fileFor(QStringLiteral("Varnola"));
+        QCOMPARE(file, dir.path() + QStringLiteral("/Varnola/Varnola.conf"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Varnola\\.conf is not a regular file")));
+        QString value = QStringLiteral("unread");
+        QVERIFY(returnsWithoutWaiting(file, [&] {
+            value = store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value"));
+        }));
+        QCOMPARE(value, QString());
+        bool saved = true;
+        QVERIFY(returnsWithoutWaiting(file, [&] {
+            saved = store.SaveSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value"),
+                                      QStringLiteral("1"));
+        }));
+        QVERIFY(!saved);
+        QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile()); // left alone
     }
 
     void settingsRoundTrip()

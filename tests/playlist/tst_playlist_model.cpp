@@ -248,6 +248,22 @@ private slots:
         QCOMPARE(model.count(), 39999);
         QCOMPARE(model.currentIndex(), 34999);
     }
+
+    // A row shows a bounded text; the item itself, played and saved, stays whole.
+    void longItemsAreElidedOnlyOnScreen()
+    {
+        const QString longPath = QStringLiteral("/m/") + QString(3000, u'x') + QStringLiteral("/Song.mp3");
+        PlaylistModel model;
+        model.append(QStringList{longPath, QStringLiteral("/m/a.mp3")});
+        for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)}) {
+            const QString shown = model.data(model.index(0), role).toString();
+            QVERIFY(shown.size() <= 256);
+            QVERIFY(shown.startsWith(QStringLiteral("/m/xxx")));
+            QVERIFY(shown.endsWith(QStringLiteral("x/Song.mp3")));
+            QCOMPARE(model.data(model.index(1), role).toString(), QStringLiteral("/m/a.mp3"));
+        }
+        QCOMPARE(model.item(0), longPath);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPlaylistModel)

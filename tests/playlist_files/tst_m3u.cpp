@@ -2,6 +2,7 @@
 #include "test_files.h"
 
 #include "core/paths.h"
+#include "platform/text_bounds.h"
 #include "playlist_files/m3u.h"
 
 #include <QBuffer>
@@ -15,7 +16,12 @@
 #include <system_error>
 
 #include <fcntl.h>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace {
 // Makes a file, and its folders, whose name is exactly these bytes: Qt would change them.
@@ -29,6 +35,44 @@ bool makeFile(const QByteArray &path, const QByteArray &content = {})
     const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
     return ::close(fd) == 0 && written;
 }
+
+QStringList manyItems(int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i)
+        items.append(QStringLiteral("/m/track %1.mp3").arg(i));
+    return items;
+}
+
+#ifdef Q_OS_UNIX
+// Runs save in a child process whose files may grow to at most fileSizeLimit bytes (-1: no limit),
+// with SIGXFSZ ignored, as `trap '' XFSZ; ulimit -f` leaves a shell; as another user when asUid
+// is not -1. Returns whether the save reported success; nullopt when the child failed to run.
+std::optional<bool> saveInChild(const QString &path, const QStringList &items, qint64 fileSizeLimit,
+                                int asUid = -1)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        if (asUid != -1 && (setgid(asUid) != 0 || setuid(asUid) != 0))
+            _exit(3);
+        if (fileSizeLimit >= 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+        QSaveFile file(path);
+        _exit(m3u::save(file, items) ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return std::nullopt;
+    return WEXITSTATUS(status) == 0;
+}
+#endif
+
 } // namespace
 
 class TestM3u : public QObject
@@ -160,9 +204,14 @@ private slots:
                                           + lists() + "/Caf\xE9/y.mp3\r\n");
             QCOMPARE(m3u::readFile(path), std::optional<QStringList>(items));
         }
-        // A .m3u8 keeps them even when the files have gone.
+        // Names whose files have gone: a .m3u8 keeps their bytes; in a .m3u, where such a line would
+        // read as Windows-1252, they go in URLs. Both read back the same.
         const QStringList gone{paths::decode("/gone/a\xFF.mp3"), paths::decode("rel\xE9\n.mp3")};
-        QCOMPARE(m3u::parse(m3u::serialize(gone, m3u::Encoding::Utf8), m3u::Encoding::Utf8), gone);
+        QCOMPARE(m3u::serialize(gone, m3u::Encoding::Utf8), QByteArray("/gone/a\xFF.mp3\r\nfile:rel%E9%0A.mp3\r\n"));
+        QCOMPARE(m3u::serialize(gone, m3u::Encoding::System),
+                 QByteArray("file:///gone/a%FF.mp3\r\nfile:rel%E9%0A.mp3\r\n"));
+        for (auto encoding : {m3u::Encoding::Utf8, m3u::Encoding::System})
+            QCOMPARE(m3u::parse(m3u::serialize(gone, encoding), encoding), gone);
     }
 
     void aPlaylistWhoseNameIsNoUtf8IsRead()
@@ -253,10 +302,26 @@ private slots:
                                           << false << pl << QStringList{"/m/a.mp3", "/m/b.mp3"};
         QTest::newRow("file URL escapes are bytes")
             << QByteArray("file:///m/a%FF%FE.mp3") << false << pl << QStringList{paths::decode("/m/a\xFF\xFE.mp3")};
-        const QByteArray longPath = "/" + QByteArray(99995, 'x') + ".mp3";
+        // Lines that can name no file are skipped; the rest loads.
+        const qsizetype limit = pathLimitBytes();
+        const QByteArray longest = "/" + QByteArray(limit - 2, 'x');
+        QTest::newRow("a path one byte under the system's limit")
+            << (longest + "\r\n/m/a.mp3") << false << pl
+            << QStringList{QString::fromLatin1(longest), "/m/a.mp3"};
+        QTest::newRow("a path at the system's limit")
+            << ("/" + longest + "\r\n/m/a.mp3") << false << pl << QStringList{"/m/a.mp3"};
         QTest::newRow("a line of 100,000 characters")
-            << (longPath + "\r\n/m/a.mp3") << false << pl
-            << QStringList{QString::fromLatin1(longPath), "/m/a.mp3"};
+            << ("/m/a.mp3\r\n/" + QByteArray(99995, 'x') + ".mp3\r\n/m/b.mp3") << false << pl << ab;
+        QTest::newRow("a relative item its folder makes too long")
+            << (QByteArray(limit - 4, 'x') + "\r\n/m/a.mp3\r\n/m/b.mp3") << false << pl << ab;
+        static const char withNul[] = "/m/a.mp3\r\n/m/x\0y.mp3\r\n/m/b.mp3";
+        QTest::newRow("a NUL byte") << QByteArray(withNul, sizeof withNul - 1) << false << pl << ab;
+        QTest::newRow("a megabyte of NUL bytes")
+            << ("/m/a.mp3\r\n" + QByteArray(1 << 20, '\0') + "\r\n/m/b.mp3") << false << pl << ab;
+        QTest::newRow("an escaped NUL in a file URL")
+            << QByteArray("/m/a.mp3\r\nfile:///m/x%00y.mp3\r\n/m/b.mp3") << false << pl << ab;
+        QTest::newRow("a file URL longer than any path")
+            << ("/m/a.mp3\r\nfile:///" + QByteArray(limit, 'x') + "\r\n/m/b.mp3") << false << pl << ab;
     }
 
     void parse()
@@ -271,6 +336,10 @@ private slots:
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         QCOMPARE(m3u::read(buffer, encoding, folder), std::optional<QStringList>(expected));
+        for (qint64 step : {1, 2, 5}) {
+            TrickleDevice pipe(bytes, step);
+            QCOMPARE(m3u::read(pipe, encoding, folder), std::optional<QStringList>(expected));
+        }
     }
 
     void binaryDataDoesNotCrash()
@@ -343,6 +412,10 @@ private slots:
             << QStringList{"/m/a\nb.mp3", "/m/a\rb.mp3", "/m/a\r\nb.mp3", "/m/#1.mp3",
                            "/m/trailing  ", "/m/100%.mp3", "/m/a%20b.mp3", "/m/file:x.mp3",
                            "//server/share/a.mp3", "/m/x/../y.mp3", "/m/what?.mp3"};
+        // Escaped in a URL, a noncharacter would read back as U+FFFD, and a host lower-cased.
+        QTest::newRow("URL form: noncharacters, host-like paths")
+            << QStringList{QString::fromUtf8("/m/a\n\U000BFFFF\uFFFE.mp3"), "//SERVER/share/a\n.mp3",
+                           QString::fromUtf8("{\uFFFDl\U000BFFFF"), ":name\n/a.mp3"};
         QTest::newRow("items no browser gives, kept all the same")
             << QStringList{"#EXTM3U", "relative/a.mp3", "   ", "\t", "file:///x.mp3",
                            QString::fromUtf8("\uFEFF/m/a.mp3"), "C:\\MUSIC\\A.MP3",
@@ -411,9 +484,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("list.m3u"));
         const QByteArray old("/m/old.mp3\r\n");
         QVERIFY(writeBytes(path, old));
-        QStringList items;
-        for (int i = 0; i < 1000; ++i)
-            items.append(QStringLiteral("/m/track %1.mp3").arg(i));
+        const QStringList items = manyItems(1000);
         {
             FailingSaveFile file(path);
             QVERIFY(!m3u::save(file, items));
@@ -422,6 +493,76 @@ private slots:
         QCOMPARE(fileBytes(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
     }
+#ifdef Q_OS_UNIX
+    // Past the limit a write stops short, as on a full disk. A small save sits in the file's
+    // buffer until commit() flushes it; a large one fails in write() itself.
+    void fileSizeLimitKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("small save, under the limit") << 100 << true;
+        QTest::newRow("small save, over the limit") << 500 << false;
+        QTest::newRow("large save, over the limit") << 5000 << false;
+    }
+    void fileSizeLimitKeepsTheOldFile()
+    {
+        QFETCH(int, items);
+        QFETCH(bool, fits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("list.m3u"));
+        const QByteArray old("/m/old 1.mp3\r\n/m/old 2.mp3\r\n");
+        QVERIFY(writeBytes(path, old));
+        const QStringList list = manyItems(items);
+        const QByteArray bytes = m3u::serialize(list, m3u::Encoding::System);
+        if (items < 5000)
+            QVERIFY2(bytes.size() < 16 * 1024, "a small save fits in the file's write buffer");
+        QCOMPARE(saveInChild(path, list, 4096), std::optional<bool>(fits));
+        QCOMPARE(fileBytes(path), fits ? bytes : old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.m3u"});
+    }
+
+    // A folder that takes no new file holds a file that may be written: it is overwritten in
+    // place, and the old bytes come back when the new ones do not fit. As root the save runs as
+    // another user, for whom the folder really is read-only.
+    void readOnlyFolderWritableFile_data()
+    {
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<qint64>("sizeLimit");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("shorter than the old file") << true << 1 << qint64(-1) << true;
+        QTest::newRow("longer than the old file") << true << 500 << qint64(-1) << true;
+        QTest::newRow("over the file size limit") << true << 500 << qint64(4096) << false;
+        QTest::newRow("the file read-only too") << false << 1 << qint64(-1) << false;
+    }
+    void readOnlyFolderWritableFile()
+    {
+        QFETCH(bool, fileWritable);
+        QFETCH(int, items);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("ro"));
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + QStringLiteral("/list.m3u");
+        const QByteArray old("/m/a rather long old track name 1.mp3\r\n/m/old 2.mp3\r\n");
+        QVERIFY(writeBytes(path, old));
+        const int uid = geteuid() == 0 ? 65534 : -1;
+        if (uid != -1) {
+            QVERIFY(chown(dir.path().toLocal8Bit(), uid, uid) == 0);
+            QVERIFY(chown(folder.toLocal8Bit(), uid, uid) == 0);
+            QVERIFY(chown(path.toLocal8Bit(), uid, uid) == 0);
+        }
+        QVERIFY(QFile::setPermissions(path, fileWritable ? QFile::ReadOwner | QFile::WriteOwner
+                                                         : QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        const QStringList list = manyItems(items);
+        QCOMPARE(saveInChild(path, list, sizeLimit, uid), std::optional<bool>(saved));
+        QCOMPARE(fileBytes(path), saved ? m3u::serialize(list, m3u::Encoding::System) : old);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"list.m3u"});
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestM3u)

@@ -85,6 +85,25 @@ private slots:
         }
     }
 
+    void titleShowsShortTextWholeAndLongTextElided_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a track") << QStringLiteral("/music/my song.mp3") << QStringLiteral("My song");
+        // A playlist line of megabytes would take Qt seconds to lay out.
+        const QString huge = QStringLiteral("/m/") + QString(1'000'000, u'x') + QStringLiteral("end.mp3");
+        QTest::newRow("a megabyte line")
+            << huge << (QStringLiteral("X") + QString(126, u'x') + QChar(0x2026) + QString(125, u'x') + QStringLiteral("end"));
+    }
+    void titleShowsShortTextWholeAndLongTextElided()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, shown);
+        WindowFixture f;
+        f.w->titleDisplay()->ShowTrackTitle(path);
+        QCOMPARE(f.ui->lblMP3display->text(), shown);
+    }
+
     void switchOnWhileIdleWaitsForPlayback()
     {
         WindowFixture f;
