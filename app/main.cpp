@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     std::unique_ptr<MediaEngine> engine = createDefaultEngine();
     frmMP3main window(engine.get(), platform.platform());
+    engine->SetVolume(window.controls().hsVol->value()); // the engine's own level: the first track starts at the bar's
     platform.setMainWindow(&window);
 
     // argv: QApplication has taken out its own options; the rest keep their bytes.

@@ -1,6 +1,8 @@
 // CPU to play one MP3 through the whole engine (decode thread, ring, gain, SDL callback on the disk
-// driver writing to /dev/null at full speed) next to libmpg123 decoding it alone and the engine's
-// decoder alone, in one run.
+// driver writing to /dev/null) next to libmpg123 decoding it alone and the engine's decoder alone,
+// in one run. The disk driver is paced at 2 ms a device buffer, some 90 times real time: faster
+// than a listener, slower than the decoder, so the callback (which never waits) always finds the
+// ring full, as it does in real time.
 // Usage: engine_bench FILE.mp3 [ROUNDS]; bench/engine_bench.sh makes a 10-minute file and runs it.
 
 #include "engine/mp3_decoder.h"
@@ -91,7 +93,7 @@ bool playThroughEngine(const QString &path)
 int main(int argc, char *argv[])
 {
     qputenv("SDL_AUDIODRIVER", "disk");
-    qputenv("SDL_DISKAUDIODELAY", "0");
+    qputenv("SDL_DISKAUDIODELAY", "2");
     qputenv("SDL_DISKAUDIOFILE", "/dev/null");
     QCoreApplication app(argc, argv);
     if (argc < 2) {

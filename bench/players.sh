@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures Varnola against other desktop players on this machine, side by side in one run:
 # start to first mapped window, memory while playing, CPU while playing and while idle, and the
-# time a 10,000-line playlist takes to settle. Writes bench/RESULTS.md.
+# time a 10,000-line playlist takes to settle. Writes bench/RESULTS.md (keeping the section that
+# bench/transitions.sh writes).
 # Usage: bench/players.sh [ROUNDS]   (default 5; needs root or sudo for apt-get)
 # VARNOLA_BIN=path/to/varnola measures that binary instead of building a Release one.
 set -euo pipefail
@@ -182,5 +183,11 @@ for round in $(seq "$rounds"); do
   done
 done
 
-python3 "$here/summarize.py" "$results" "$rounds" >"$here/RESULTS.md"
+# bench/transitions.sh keeps its own section at the end of the file.
+transitions=$(sed -n '/^## Transitions/,$p' "$here/RESULTS.md" 2>/dev/null || true)
+{
+  python3 "$here/summarize.py" "$results" "$rounds"
+  [[ -z "$transitions" ]] || printf '\n%s\n' "$transitions"
+} >"$here/RESULTS.md.new"
+mv "$here/RESULTS.md.new" "$here/RESULTS.md"
 cat "$here/RESULTS.md"

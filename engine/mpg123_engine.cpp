@@ -27,8 +27,6 @@ Mpg123Engine::Mpg123Engine(QObject *parent, PlaybackWorker::Hooks hooks)
 
 Mpg123Engine::~Mpg123Engine()
 {
-    if (m_deviceCheck.joinable())
-        m_deviceCheck.join(); // it uses the worker
     m_worker.reset(); // joins the worker before the signals go
 }
 
@@ -59,32 +57,30 @@ void Mpg123Engine::openCurrent()
 void Mpg123Engine::SetVolume(int hundredthsOfDb)
 {
     m_volume = std::clamp(hundredthsOfDb, -2500, 0);
-    m_worker->setGain(pcm::gainForVolume(m_volume));
+    m_worker->setLevel(pcm::gainForVolume(m_volume), m_mute);
 }
 
 void Mpg123Engine::SetMute(bool mute)
 {
     m_mute = mute;
-    m_worker->setMute(mute);
+    m_worker->setLevel(pcm::gainForVolume(m_volume), m_mute);
 }
 
 void Mpg123Engine::startDeviceCheck()
 {
-    if (m_deviceCheck.joinable())
+    if (m_deviceAnswer.valid())
         return;
-    std::promise<bool> answer;
-    m_deviceAnswer = answer.get_future();
-    m_deviceCheck = std::thread([worker = m_worker.get(), answer = std::move(answer)]() mutable {
-        worker->canOpenOutput([&answer](bool ok) { answer.set_value(ok); });
-    });
+    auto answer = std::make_shared<std::promise<bool>>();
+    m_deviceAnswer = answer->get_future();
+    m_worker->checkOutput([answer](bool ok) { answer->set_value(ok); });
 }
 
 bool Mpg123Engine::IsSoundDeviceReady()
 {
-    // The answer of a check started early; the probe device may still be closing.
-    if (m_deviceAnswer.valid())
-        return m_deviceAnswer.get();
-    return m_worker->canOpenOutput();
+    // The answer of a check started early, else of one made now; a probe device may still be
+    // closing when it comes.
+    startDeviceCheck();
+    return m_deviceAnswer.get();
 }
 
 double Mpg123Engine::GetPlayPosition() const
@@ -161,6 +157,7 @@ void Mpg123Engine::deliver(const PlaybackWorker::Event &event)
 
 QString Mpg123Engine::describeFailure(const std::string &reason) const
 {
+    printDiagnostic("cannot play " + paths::encode(m_fileName).toStdString() + ": " + reason);
     return QStringLiteral("Cannot play %1: %2.").arg(paths::display(m_fileName), QString::fromStdString(reason));
 }
 

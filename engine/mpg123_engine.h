@@ -5,9 +5,9 @@
 
 #include <future>
 #include <memory>
-#include <thread>
 
-// The engine the program plays with: libmpg123 decodes on a worker thread, SDL2 plays. Its state
+// The engine the program plays with: libmpg123 decodes on a worker thread, a sound server's stream
+// (or SDL2) plays. Its state
 // lives on the UI thread. Changes made by a call here are announced as queued signals; results
 // from the worker arrive queued and are dropped when they answer an older request.
 class Mpg123Engine : public MediaEngine
@@ -24,8 +24,8 @@ public:
     void SetMute(bool mute) override;
     bool Mute() const override { return m_mute; }
     bool IsSoundDeviceReady() override;
-    // Starts the sound-device check in the background; the next IsSoundDeviceReady() takes its
-    // answer, so start-up builds the window while the sound system comes up.
+    // Starts the sound-output check on the engine's thread; the next IsSoundDeviceReady() takes
+    // its answer, so start-up builds the window while the sound system comes up.
     void startDeviceCheck();
     QString GetErrorDescription() const override { return m_error; }
     double GetPlayPosition() const override;
@@ -45,6 +45,7 @@ private:
     // Announces a change only: queued when a call here made it, at once when it is itself the
     // delivery of a worker result.
     void changeState(int &current, int state, bool queued, void (MediaEngine::*signal)(int, int));
+    // The message for the window; the same goes to standard error.
     QString describeFailure(const std::string &reason) const;
 
     QString m_fileName;
@@ -56,6 +57,5 @@ private:
     double m_duration = 0;
     quint64 m_serial = 0;
     std::unique_ptr<PlaybackWorker> m_worker;
-    std::thread m_deviceCheck;
     std::future<bool> m_deviceAnswer;
 };

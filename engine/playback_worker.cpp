@@ -1,26 +1,33 @@
 #include "engine/playback_worker.h"
 
-#include "engine/pcm_gain.h"
+#include "core/paths.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
+#include <pthread.h>
 
 namespace {
 
-constexpr std::size_t kRingFrames = 1 << 16;
+// About three seconds at 44.1 kHz: short tracks fit whole, so a device that consumes faster than
+// real time (SDL's disk driver) never finds the ring short.
+constexpr std::size_t kRingFrames = 1 << 17;
 // Decoding in large steps keeps the thread asleep most of the time: while playing in real time
 // it wakes when half the ring is free and fills it again.
 constexpr std::size_t kChunkFrames = 8192;
-// The device has played the last samples when this many callbacks in a row found nothing left.
-constexpr int kDrainCallbacks = 2;
-// A callback that finds the ring short waits until this much is there (or the end): a decoder
-// that lags behind (disk driver at full speed, a seek while playing) then hands over in a few
-// large steps instead of one wake-up per device buffer.
-constexpr std::size_t kWakeFrames = 32768;
-// How long the callback waits for a decoder that lags behind before it plays silence.
-constexpr auto kStarvedWait = std::chrono::seconds(1);
+
+// The track's title for the sound server: the file name without its extension.
+std::string titleOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    // The server takes UTF-8 text only: the bytes of a name that is none show as U+FFFD.
+    return paths::encode(paths::display(paths::decode(QByteArrayView(name.data(), qsizetype(name.size())))))
+        .toStdString();
+}
 
 } // namespace
 
@@ -29,6 +36,8 @@ PlaybackWorker::PlaybackWorker(Post post, Hooks hooks)
     , m_hooks(std::move(hooks))
 {
     m_thread = std::thread([this] { run(); });
+    // Named, so that its CPU shows apart from the UI thread's in /proc.
+    pthread_setname_np(m_thread.native_handle(), "engine");
 }
 
 PlaybackWorker::~PlaybackWorker()
@@ -54,52 +63,56 @@ void PlaybackWorker::enqueue(Command command, bool newRequest)
 
 void PlaybackWorker::open(std::uint64_t serial, const std::string &path)
 {
-    enqueue({Command::Open, serial, path, 0}, true);
+    enqueue({Command::Open, serial, path, 0, {}}, true);
 }
 
 void PlaybackWorker::pause(std::uint64_t serial)
 {
-    enqueue({Command::Pause, serial, {}, 0}, true);
+    enqueue({Command::Pause, serial, {}, 0, {}}, true);
 }
 
 void PlaybackWorker::resume(std::uint64_t serial)
 {
-    enqueue({Command::Resume, serial, {}, 0}, true);
+    enqueue({Command::Resume, serial, {}, 0, {}}, true);
 }
 
 void PlaybackWorker::stop(std::uint64_t serial)
 {
-    enqueue({Command::Stop, serial, {}, 0}, true);
+    enqueue({Command::Stop, serial, {}, 0, {}}, true);
 }
 
 void PlaybackWorker::seek(std::uint64_t serial, double seconds)
 {
-    enqueue({Command::Seek, serial, {}, seconds}, false);
+    enqueue({Command::Seek, serial, {}, seconds, {}}, false);
 }
 
-bool PlaybackWorker::canOpenOutput(const std::function<void(bool)> &answered)
+void PlaybackWorker::checkOutput(std::function<void(bool)> answered)
 {
-    if (m_deviceOpen.load()) {
-        if (answered)
-            answered(true);
-        return true;
-    }
-    return m_sdl.canOpenOutput(answered);
+    enqueue({Command::Check, 0, {}, 0, std::move(answered)}, false);
 }
 
-std::int64_t PlaybackWorker::playedFramesLocked() const
+void PlaybackWorker::setLevel(float gain, bool mute)
 {
-    if (!m_live)
-        return m_baseFrame;
-    // What the device still holds has been handed over but not heard yet.
-    const auto queued = static_cast<std::int64_t>(m_deviceFrames);
-    return m_baseFrame + std::max<std::int64_t>(0, m_consumedFrames - queued);
+    m_gain = gain;
+    m_mute = mute;
+    m_pulse.setLevel(gain, mute);
+    m_sdl.setLevel(gain, mute);
 }
 
 double PlaybackWorker::position() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_rate > 0 ? static_cast<double>(playedFramesLocked()) / static_cast<double>(m_rate) : 0.0;
+    std::int64_t base = 0;
+    long rate = 0;
+    AudioOutput *output = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        base = m_baseFrame;
+        rate = m_rate;
+        output = m_output;
+    }
+    // Outside the ring's lock: the output takes its own, and copies from the ring under it.
+    const std::int64_t played = output ? output->playedFrames() : 0;
+    return rate > 0 ? static_cast<double>(base + played) / static_cast<double>(rate) : 0.0;
 }
 
 bool PlaybackWorker::isStale(std::uint64_t serial)
@@ -113,10 +126,18 @@ void PlaybackWorker::run()
     std::unique_lock lock(m_mutex);
     while (!m_quit) {
         if (!m_commands.empty()) {
-            const Command command = std::move(m_commands.front());
+            Command command = std::move(m_commands.front());
             m_commands.pop_front();
             lock.unlock();
             handle(command);
+            lock.lock();
+            continue;
+        }
+        if (!m_failure.empty()) {
+            const std::string reason = std::move(m_failure);
+            m_failure.clear();
+            lock.unlock();
+            outputFailed(reason);
             lock.lock();
             continue;
         }
@@ -124,6 +145,15 @@ void PlaybackWorker::run()
             if (m_drained) {
                 lock.unlock();
                 finishTrack();
+                lock.lock();
+                continue;
+            }
+            if (m_eof && m_ring.available() == 0 && !m_finishing) {
+                m_finishing = true;
+                AudioOutput *output = m_output;
+                lock.unlock();
+                if (output)
+                    output->finish();
                 lock.lock();
                 continue;
             }
@@ -140,12 +170,15 @@ void PlaybackWorker::run()
         m_workerCv.wait(lock);
         m_producerWaiting = false;
     }
+    AudioOutput *output = m_output;
     lock.unlock();
-    closeDevice();
+    // Nothing may pull from the ring once this object goes.
+    if (output)
+        output->stop();
     m_decoder.reset();
 }
 
-void PlaybackWorker::handle(const Command &command)
+void PlaybackWorker::handle(Command &command)
 {
     switch (command.kind) {
     case Command::Open:
@@ -154,53 +187,77 @@ void PlaybackWorker::handle(const Command &command)
         break;
     case Command::Pause:
         m_serial = command.serial;
-        if (m_phase == Phase::Playing)
-            pauseOutput();
-        else if (m_phase == Phase::Ended)
+        if (m_phase == Phase::Playing) {
+            if (m_output)
+                m_output->pause();
+            m_phase = Phase::Paused;
+        } else if (m_phase == Phase::Ended) {
             m_post({Event::Ended, m_serial, {}, 0}); // ended before the pause arrived
+        }
         break;
     case Command::Resume:
         m_serial = command.serial;
         if (m_phase == Phase::Paused)
-            startOutput(command.serial);
+            resumeOutput(command.serial);
         else if (m_phase == Phase::Ended)
             m_post({Event::Ended, m_serial, {}, 0});
         break;
     case Command::Stop:
         m_serial = command.serial;
-        closeDevice();
-        m_decoder.reset();
-        resetStream(0, false);
-        m_phase = Phase::Idle;
+        dropTrack(Phase::Idle);
         break;
     case Command::Seek:
         if (command.serial == m_serial)
             seekTo(command.seconds);
         break;
-    case Command::Quit:
+    case Command::Check: {
+        bool busy = false;
+        {
+            std::lock_guard lock(m_mutex);
+            busy = m_output != nullptr;
+        }
+        const char *driver = std::getenv("SDL_AUDIODRIVER");
+        if (busy || ((!driver || !*driver) && m_pulse.connect(nullptr))) {
+            if (command.answered)
+                command.answered(true);
+        } else {
+            m_sdl.canPlay(command.answered);
+        }
         break;
+    }
     }
 }
 
-void PlaybackWorker::resetStream(std::int64_t startFrame, bool live)
+void PlaybackWorker::resetStream(std::int64_t startFrame)
 {
     std::lock_guard lock(m_mutex);
     m_ring.clear();
     m_eof = false;
+    m_finishing = false;
     m_drained = false;
-    m_silentCallbacks = 0;
     m_filling = true;
     m_baseFrame = startFrame;
-    m_consumedFrames = 0;
-    m_live = live;
+}
+
+void PlaybackWorker::dropTrack(Phase phase)
+{
+    AudioOutput *output = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        output = m_output;
+        m_output = nullptr;
+    }
+    if (output)
+        output->stop();
+    m_decoder.reset();
+    resetStream(0);
+    m_phase = phase;
 }
 
 void PlaybackWorker::openTrack(const Command &command)
 {
-    closeDevice();
-    m_decoder.reset();
-    resetStream(0, false);
-    m_phase = Phase::Idle;
+    // The track that played is silent from here on.
+    dropTrack(Phase::Idle);
     m_path = command.path;
     if (m_hooks.beforeOpen)
         m_hooks.beforeOpen(command.path);
@@ -218,7 +275,6 @@ void PlaybackWorker::openTrack(const Command &command)
     {
         std::lock_guard lock(m_mutex);
         m_rate = decoder->rate();
-        m_deviceFrames = static_cast<std::size_t>(SdlAudio::bufferFramesFor(static_cast<int>(m_rate)));
         m_ring.reset(kRingFrames, decoder->channels());
     }
     m_decoder = std::move(decoder);
@@ -227,55 +283,78 @@ void PlaybackWorker::openTrack(const Command &command)
     startOutput(command.serial);
 }
 
-void PlaybackWorker::startOutput(std::uint64_t serial)
+AudioOutput *PlaybackWorker::chooseOutput()
 {
-    // Some sound in hand before the device asks for it.
+    // A user's (or a test's) choice of an SDL driver stands; else the sound server when one runs.
+    const char *driver = std::getenv("SDL_AUDIODRIVER");
+    if ((!driver || !*driver) && m_pulse.connect(nullptr))
+        return &m_pulse;
+    return &m_sdl;
+}
+
+bool PlaybackWorker::fillLead(AudioOutput *output, std::uint64_t serial)
+{
+    // Some sound in hand before the output asks for it.
+    const std::size_t lead = std::min(output->leadFrames(static_cast<int>(m_rate)), m_ring.capacity());
     for (;;) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_eof || m_ring.available() >= 2 * m_deviceFrames)
+            if (m_eof || m_ring.available() >= lead)
                 break;
         }
         decodeChunk();
     }
-    if (isStale(serial))
+    return !isStale(serial);
+}
+
+void PlaybackWorker::startOutput(std::uint64_t serial)
+{
+    AudioOutput *output = chooseOutput();
+    if (!fillLead(output, serial))
         return;
-    SdlAudio::Format format;
+    AudioOutput::Format format;
+    format.rate = static_cast<int>(m_rate);
+    format.channels = m_ring.channels();
+    output->setLevel(m_gain.load(), m_mute.load());
     {
         std::lock_guard lock(m_mutex);
-        format.rate = static_cast<int>(m_rate);
-        format.channels = m_ring.channels();
-        format.bufferFrames = static_cast<int>(m_deviceFrames);
-        m_live = true;
+        m_output = output;
     }
     std::string error;
-    m_device = m_sdl.open(format, &PlaybackWorker::audioCallback, this, &error);
-    if (m_device == 0) {
-        m_decoder.reset();
-        resetStream(0, false);
-        m_phase = Phase::Idle;
+    if (!output->start(format, titleOf(m_path), this, &error)) {
+        dropTrack(Phase::Idle);
         m_post({Event::Failed, serial, "no sound output is available (" + error + ")", 0});
         return;
     }
-    m_deviceOpen = true;
     m_phase = Phase::Playing;
     m_post({Event::Started, serial, {}, 0});
     if (m_hooks.deviceStarted)
         m_hooks.deviceStarted(m_path);
 }
 
-void PlaybackWorker::pauseOutput()
+void PlaybackWorker::resumeOutput(std::uint64_t serial)
 {
-    closeDevice();
-    std::int64_t at = 0;
+    AudioOutput *output = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        at = playedFramesLocked();
+        output = m_output;
     }
-    // What was decoded ahead is dropped; the decoder goes back to where the sound stopped.
-    resetStream(at, false);
-    m_decoder->seek(at);
-    m_phase = Phase::Paused;
+    if (!output) {
+        startOutput(serial); // the start was overtaken by a pause
+        return;
+    }
+    // A seek while paused left the ring empty.
+    if (!fillLead(output, serial))
+        return;
+    std::string error;
+    if (!output->resume(&error)) {
+        dropTrack(Phase::Idle);
+        m_post({Event::Failed, serial, "no sound output is available (" + error + ")", 0});
+        return;
+    }
+    output->dataReady();
+    m_phase = Phase::Playing;
+    m_post({Event::Started, serial, {}, 0});
 }
 
 void PlaybackWorker::seekTo(double seconds)
@@ -286,34 +365,30 @@ void PlaybackWorker::seekTo(double seconds)
     const std::int64_t length = m_decoder->lengthFrames();
     if (length >= 0)
         target = std::min(target, length);
-    // While playing, the callback waits on the emptied ring until the new position is decoded.
-    resetStream(target, m_phase == Phase::Playing);
+    resetStream(target);
     m_decoder->seek(target);
+    AudioOutput *output = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        output = m_output;
+    }
+    if (output)
+        output->flush();
 }
 
 void PlaybackWorker::finishTrack()
 {
-    closeDevice();
-    m_decoder.reset();
-    resetStream(0, false);
-    m_phase = Phase::Ended;
+    // The end is told first: closing a device can take a while.
     m_post({Event::Ended, m_serial, {}, 0});
+    dropTrack(Phase::Ended);
 }
 
-void PlaybackWorker::closeDevice()
+void PlaybackWorker::outputFailed(const std::string &reason)
 {
-    if (m_device == 0)
+    if (m_phase != Phase::Playing && m_phase != Phase::Paused)
         return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_closing = true;
-    }
-    m_dataCv.notify_all();
-    m_sdl.close(m_device);
-    m_device = 0;
-    m_deviceOpen = false;
-    std::lock_guard lock(m_mutex);
-    m_closing = false;
+    dropTrack(Phase::Idle);
+    m_post({Event::Failed, m_serial, reason, 0});
 }
 
 void PlaybackWorker::decodeChunk()
@@ -327,64 +402,42 @@ void PlaybackWorker::decodeChunk()
     frames = std::min(frames, kChunkFrames);
     // The free area is the producer's alone: no lock while decoding.
     const std::size_t got = frames > 0 && m_decoder ? m_decoder->read(area, frames) : 0;
-    std::lock_guard lock(m_mutex);
-    if (got > 0)
-        m_ring.commit(got);
-    else if (frames > 0)
-        m_eof = true;
-    if (m_ring.space() < kChunkFrames)
-        m_filling = false;
-    if (m_consumerWaiting && (m_eof || m_ring.available() >= m_consumerNeed))
-        m_dataCv.notify_one();
-}
-
-void PlaybackWorker::audioCallback(void *userdata, unsigned char *stream, int bytes)
-{
-    static_cast<PlaybackWorker *>(userdata)->fill(stream, bytes);
-}
-
-void PlaybackWorker::fill(unsigned char *stream, int bytes)
-{
-    auto *out = reinterpret_cast<std::int16_t *>(stream);
-    std::size_t channels = 1;
-    std::size_t frames = 0;
-    std::size_t got = 0;
+    AudioOutput *output = nullptr;
     {
-        std::unique_lock lock(m_mutex);
-        channels = static_cast<std::size_t>(m_ring.channels());
-        frames = static_cast<std::size_t>(bytes) / (channels * sizeof(std::int16_t));
-        const auto deadline = std::chrono::steady_clock::now() + kStarvedWait;
-        for (;;) {
-            got += m_ring.read(out + got * channels, frames - got);
-            if (got == frames || m_eof || m_closing)
-                break;
-            // The decoder lags (or was just sent elsewhere by a seek): wait for it rather than
-            // put a gap of silence into the stream.
-            m_consumerNeed = std::max(frames - got, kWakeFrames);
-            m_consumerWaiting = true;
-            if (m_producerWaiting)
-                m_workerCv.notify_one();
-            const bool ready = m_dataCv.wait_until(lock, deadline, [&] {
-                return m_eof || m_closing || m_ring.available() >= m_consumerNeed;
-            });
-            m_consumerWaiting = false;
-            if (!ready) {
-                got += m_ring.read(out + got * channels, frames - got);
-                break;
-            }
-        }
-        m_consumedFrames += static_cast<std::int64_t>(got);
-        if (got == 0 && m_eof && !m_closing && !m_drained && ++m_silentCallbacks >= kDrainCallbacks) {
-            m_drained = true;
-            m_workerCv.notify_one();
-        }
-        if (m_producerWaiting && !m_eof && m_ring.space() >= m_ring.capacity() / 2)
-            m_workerCv.notify_one();
+        std::lock_guard lock(m_mutex);
+        if (got > 0)
+            m_ring.commit(got);
+        else if (frames > 0)
+            m_eof = true;
+        if (m_ring.space() < kChunkFrames)
+            m_filling = false;
+        output = m_output;
     }
-    const std::size_t samples = got * channels;
-    std::memset(out + samples, 0, static_cast<std::size_t>(bytes) - samples * sizeof(std::int16_t));
-    if (m_mute.load(std::memory_order_relaxed))
-        std::memset(out, 0, samples * sizeof(std::int16_t));
-    else
-        pcm::applyGain(out, samples, m_gain.load(std::memory_order_relaxed));
+    if (output && got > 0)
+        output->dataReady();
+}
+
+std::size_t PlaybackWorker::pull(std::int16_t *out, std::size_t frames)
+{
+    std::lock_guard lock(m_mutex);
+    const std::size_t got = m_ring.read(out, frames);
+    // Wake the decoder for a refill, or to tell the output that the track is all handed over.
+    if (m_producerWaiting
+        && ((!m_eof && m_ring.space() >= m_ring.capacity() / 2) || (m_eof && m_ring.available() == 0 && !m_finishing)))
+        m_workerCv.notify_one();
+    return got;
+}
+
+void PlaybackWorker::drained()
+{
+    std::lock_guard lock(m_mutex);
+    m_drained = true;
+    m_workerCv.notify_one();
+}
+
+void PlaybackWorker::failed(const std::string &reason)
+{
+    std::lock_guard lock(m_mutex);
+    m_failure = reason;
+    m_workerCv.notify_one();
 }

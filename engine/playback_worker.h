@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/audio_output.h"
 #include "engine/audio_ring.h"
 #include "engine/mp3_decoder.h"
+#include "engine/pulse_output.h"
 #include "engine/sdl_audio.h"
 
 #include <atomic>
@@ -14,12 +16,12 @@
 #include <string>
 #include <thread>
 
-// Opens and decodes on its own thread into a bounded ring that the SDL audio callback drains.
+// Opens and decodes on its own thread into a bounded ring that the sound output drains.
 // Requests carry a serial; every result is reported with the serial of the request it answers,
 // and an open that finishes after a newer request was made is dropped without a sound.
-// Nothing wakes while nothing plays: the thread sleeps on a condition variable and the device is
-// closed when paused or stopped.
-class PlaybackWorker
+// Nothing wakes while nothing plays: the thread sleeps on a condition variable and the output is
+// corked or closed when paused or stopped.
+class PlaybackWorker : private AudioOutput::Source
 {
 public:
     struct Event
@@ -36,12 +38,12 @@ public:
     {
         // Before a file is opened, with its path (lets a test hold an open up).
         std::function<void(const std::string &)> beforeOpen;
-        // When a device has been started for a file.
+        // When an output has been started for a file.
         std::function<void(const std::string &)> deviceStarted;
     };
 
     explicit PlaybackWorker(Post post, Hooks hooks = {});
-    ~PlaybackWorker();
+    ~PlaybackWorker() override;
     PlaybackWorker(const PlaybackWorker &) = delete;
     PlaybackWorker &operator=(const PlaybackWorker &) = delete;
 
@@ -52,78 +54,78 @@ public:
     void stop(std::uint64_t serial);
     // Keeps the current serial: a seek changes no state.
     void seek(std::uint64_t serial, double seconds);
+    // Asks, on the worker's thread, whether sound can be played now; answered hears it as soon as
+    // it is known. PulseAudio when a server answers and SDL_AUDIODRIVER is not set, else SDL.
+    void checkOutput(std::function<void(bool)> answered);
 
-    void setGain(float gain) { m_gain.store(gain, std::memory_order_relaxed); }
-    void setMute(bool mute) { m_mute.store(mute, std::memory_order_relaxed); }
+    // Any thread; the next track starts at this level too.
+    void setLevel(float gain, bool mute);
     // Seconds of the open track that have been played.
     double position() const;
-    bool deviceOpen() const { return m_deviceOpen.load(); }
-    bool canOpenOutput(const std::function<void(bool)> &answered = {});
 
 private:
     enum class Phase { Idle, Playing, Paused, Ended };
     struct Command
     {
-        enum Kind { Open, Pause, Resume, Stop, Seek, Quit };
+        enum Kind { Open, Pause, Resume, Stop, Seek, Check };
         Kind kind = Open;
         std::uint64_t serial = 0;
         std::string path;
         double seconds = 0;
+        std::function<void(bool)> answered;
     };
 
-    static void audioCallback(void *userdata, unsigned char *stream, int bytes);
-    void fill(unsigned char *stream, int bytes);
+    // The output's side, on its thread.
+    std::size_t pull(std::int16_t *out, std::size_t frames) override;
+    void drained() override;
+    void failed(const std::string &reason) override;
 
     void enqueue(Command command, bool newRequest);
     void run();
-    void handle(const Command &command);
+    void handle(Command &command);
     void openTrack(const Command &command);
+    AudioOutput *chooseOutput();
     void startOutput(std::uint64_t serial);
-    void pauseOutput();
+    void resumeOutput(std::uint64_t serial);
+    bool fillLead(AudioOutput *output, std::uint64_t serial);
     void seekTo(double seconds);
     void finishTrack();
-    void closeDevice();
-    void resetStream(std::int64_t startFrame, bool live);
+    void outputFailed(const std::string &reason);
+    void dropTrack(Phase phase);
+    void resetStream(std::int64_t startFrame);
     void decodeChunk();
     bool isStale(std::uint64_t serial);
-    std::int64_t playedFramesLocked() const;
 
     Post m_post;
     Hooks m_hooks;
+    PulseOutput m_pulse;
     SdlAudio m_sdl;
 
     // Owned by the worker thread.
     std::unique_ptr<Mp3Decoder> m_decoder;
     std::string m_path;
-    std::uint32_t m_device = 0;
     Phase m_phase = Phase::Idle;
     std::uint64_t m_serial = 0; // of the request being answered
 
-    // Guarded by m_mutex; the audio callback holds it only to copy.
+    // Guarded by m_mutex; the output holds it only to copy.
     mutable std::mutex m_mutex;
     std::condition_variable m_workerCv;
-    std::condition_variable m_dataCv;
     std::deque<Command> m_commands;
     std::uint64_t m_latestRequest = 0;
     bool m_quit = false;
     AudioRing m_ring;
     long m_rate = 0;
-    std::size_t m_deviceFrames = 0;
     bool m_eof = false;          // the decoder has nothing more for the ring
-    bool m_drained = false;      // ... and the device has played it
-    int m_silentCallbacks = 0;
-    bool m_closing = false;
+    bool m_finishing = false;    // ... the output has been told so
+    bool m_drained = false;      // ... and has played it
+    std::string m_failure;       // the output stopped working
     bool m_filling = true;
     bool m_producerWaiting = false;
-    bool m_consumerWaiting = false;
-    std::size_t m_consumerNeed = 0;
-    std::int64_t m_baseFrame = 0;     // track frame at the ring's start
-    std::int64_t m_consumedFrames = 0; // handed to the device since then
-    bool m_live = false;              // a device is consuming
+    std::int64_t m_baseFrame = 0; // track frame where the output's count starts
+    AudioOutput *m_output = nullptr; // started for the open track, else null
 
     std::atomic<float> m_gain{1.0f};
     std::atomic<bool> m_mute{false};
-    std::atomic<bool> m_deviceOpen{false};
 
     std::thread m_thread;
 };

@@ -1,12 +1,19 @@
 #include "engine/sdl_audio.h"
 
+#include "engine/pcm_gain.h"
+
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <dlfcn.h>
-#include <mutex>
 
 namespace {
+
+// Buffers the device and the sound server behind it hold before a sample is heard.
+constexpr int kPlayOutBuffers = 2;
 
 std::mutex &sdlLock()
 {
@@ -19,8 +26,8 @@ void silence(void *, Uint8 *stream, int bytes)
     std::memset(stream, 0, static_cast<size_t>(bytes));
 }
 
-// SDL, and the sound server's client libraries it brings, are loaded by the audio thread when
-// sound is first needed: linked into the program they were loaded before main, some 10 ms of
+// SDL, and the sound server's client libraries it brings, are loaded by the engine's thread when
+// SDL is first needed: linked into the program they were loaded before main, some 10 ms of
 // start-up before the window could show.
 struct SdlApi
 {
@@ -61,6 +68,8 @@ const SdlApi *sdl(std::string *error)
             const char *why = dlerror();
             failure = why ? why : "cannot load " VARNOLA_SDL_LIBRARY;
         }
+        if (!failure.empty())
+            printDiagnostic("sound: cannot load " VARNOLA_SDL_LIBRARY ": " + failure);
     }
     if (!failure.empty()) {
         if (error)
@@ -74,15 +83,10 @@ const SdlApi *sdl(std::string *error)
 
 SdlAudio::~SdlAudio()
 {
+    closeDevice();
     std::lock_guard lock(sdlLock());
     if (m_started)
         sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
-
-bool SdlAudio::start(std::string *error)
-{
-    std::lock_guard lock(sdlLock());
-    return startLocked(error);
 }
 
 bool SdlAudio::startLocked(std::string *error)
@@ -96,21 +100,25 @@ bool SdlAudio::startLocked(std::string *error)
     api->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Varnola");
     api->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (api->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        const std::string why = api->SDL_GetError();
+        printDiagnostic("sound: SDL cannot start its audio: " + why);
         if (error)
-            *error = api->SDL_GetError();
+            *error = why;
         return false;
     }
     m_started = true;
     return true;
 }
 
-bool SdlAudio::canOpenOutput(const std::function<void(bool)> &answered)
+bool SdlAudio::canPlay(const std::function<void(bool)> &answered)
 {
     const auto answer = [&answered](bool ok) {
         if (answered)
             answered(ok);
         return ok;
     };
+    if (m_device != 0)
+        return answer(true);
     std::lock_guard lock(sdlLock());
     if (!startLocked(nullptr))
         return answer(false);
@@ -131,35 +139,153 @@ bool SdlAudio::canOpenOutput(const std::function<void(bool)> &answered)
     return true;
 }
 
-std::uint32_t SdlAudio::open(const Format &format, Callback callback, void *userdata, std::string *error)
+bool SdlAudio::start(const Format &format, const std::string &, Source *source, std::string *error)
+{
+    closeDevice();
+    m_format = format;
+    m_source = source;
+    {
+        std::lock_guard lock(m_countLock);
+        m_consumed = 0;
+    }
+    m_finishing = false;
+    m_emptyBuffers = 0;
+    return openDevice(error);
+}
+
+bool SdlAudio::openDevice(std::string *error)
 {
     std::lock_guard lock(sdlLock());
     if (!startLocked(error))
-        return 0;
+        return false;
     SDL_AudioSpec want{};
-    want.freq = format.rate;
+    want.freq = m_format.rate;
     want.format = AUDIO_S16SYS;
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = static_cast<Uint16>(format.bufferFrames);
-    want.callback = callback;
-    want.userdata = userdata;
+    want.channels = static_cast<Uint8>(m_format.channels);
+    want.samples = static_cast<Uint16>(bufferFramesFor(m_format.rate));
+    want.callback = &SdlAudio::callback;
+    want.userdata = this;
     const SdlApi *api = sdl(nullptr);
     const SDL_AudioDeviceID dev = api->SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (dev == 0) {
+        const std::string why = api->SDL_GetError();
+        printDiagnostic("sound: SDL cannot open an audio device: " + why);
         if (error)
-            *error = api->SDL_GetError();
-        return 0;
+            *error = why;
+        return false;
+    }
+    m_device = dev;
+    {
+        std::lock_guard count(m_countLock);
+        m_pulling = true;
     }
     api->SDL_PauseAudioDevice(dev, 0);
-    return dev;
+    return true;
 }
 
-void SdlAudio::close(std::uint32_t device)
+void SdlAudio::closeDevice()
 {
-    if (device == 0)
+    if (m_device == 0)
         return;
-    std::lock_guard lock(sdlLock());
-    sdl(nullptr)->SDL_CloseAudioDevice(device);
+    {
+        // From here the callback hands out silence: the place is kept where the sound will stop.
+        std::lock_guard count(m_countLock);
+        m_pulling = false;
+    }
+    {
+        std::lock_guard lock(sdlLock());
+        sdl(nullptr)->SDL_CloseAudioDevice(m_device);
+    }
+    m_device = 0;
+}
+
+void SdlAudio::pause()
+{
+    {
+        // From here the callback hands out silence: the place is kept where the sound will stop.
+        std::lock_guard count(m_countLock);
+        m_pulling = false;
+    }
+    // SDL's drivers drop what they hold when the device closes: what was handed over is played
+    // out first, so resume() goes on with the very next sample.
+    if (m_device != 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPlayOutBuffers * 1000 * bufferFramesFor(m_format.rate) / m_format.rate));
+    closeDevice();
+}
+
+bool SdlAudio::resume(std::string *error)
+{
+    return m_device != 0 || openDevice(error);
+}
+
+void SdlAudio::flush()
+{
+    m_finishing = false;
+    std::lock_guard lock(m_countLock);
+    m_consumed = 0;
+}
+
+void SdlAudio::finish()
+{
+    m_finishing = true;
+}
+
+void SdlAudio::stop()
+{
+    closeDevice();
+    m_finishing = false;
+    std::lock_guard lock(m_countLock);
+    m_consumed = 0;
+}
+
+std::int64_t SdlAudio::playedFrames()
+{
+    std::lock_guard lock(m_countLock);
+    if (!m_pulling)
+        return m_consumed;
+    // What the device still holds has been handed over but not heard yet.
+    return std::max<std::int64_t>(0, m_consumed - bufferFramesFor(m_format.rate));
+}
+
+void SdlAudio::setLevel(float gain, bool mute)
+{
+    m_gain.store(gain, std::memory_order_relaxed);
+    m_mute.store(mute, std::memory_order_relaxed);
+}
+
+void SdlAudio::callback(void *userdata, unsigned char *stream, int bytes)
+{
+    static_cast<SdlAudio *>(userdata)->fill(stream, bytes);
+}
+
+void SdlAudio::fill(unsigned char *stream, int bytes)
+{
+    auto *out = reinterpret_cast<std::int16_t *>(stream);
+    const auto channels = static_cast<std::size_t>(m_format.channels);
+    const std::size_t frames = static_cast<std::size_t>(bytes) / (channels * sizeof(std::int16_t));
+    std::size_t got = 0;
+    bool pulling = false;
+    {
+        std::lock_guard lock(m_countLock);
+        pulling = m_pulling;
+        got = pulling ? m_source->pull(out, frames) : 0;
+        m_consumed += static_cast<std::int64_t>(got);
+    }
+    const std::size_t samples = got * channels;
+    // What is missing is silence: the callback never waits for the decoder.
+    std::memset(out + samples, 0, static_cast<std::size_t>(bytes) - samples * sizeof(std::int16_t));
+    if (m_mute.load(std::memory_order_relaxed))
+        std::memset(out, 0, samples * sizeof(std::int16_t));
+    else
+        pcm::applyGain(out, samples, m_gain.load(std::memory_order_relaxed));
+    // After the end, the device and the server behind it still hold the last buffers: the track
+    // has been heard once a few more have been asked for.
+    if (got > 0)
+        m_emptyBuffers = 0;
+    else if (pulling && m_finishing.load() && ++m_emptyBuffers >= kPlayOutBuffers) {
+        m_finishing = false;
+        m_source->drained();
+    }
 }
 
 int SdlAudio::bufferFramesFor(int rate)

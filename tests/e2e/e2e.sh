@@ -8,6 +8,44 @@ source "$here/lib.sh"
 : "${VARNOLA:?}" "${XCLOSE:?}"   # and XPING, the ping helper, for the cases that use it
 data="$here/data"
 tones() { python3 "$here/pcm_tones.py" "$@"; }
+# Debian's python, where python3-numpy is installed.
+timeline() { /usr/bin/python3 "$here/pcm_timeline.py" "$@"; }
+within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
+
+# A private sound server with a null sink at 44.1 kHz, kept awake by a silent low-latency stream
+# as an active desktop sink is. A null sink left idle renders silence seconds ahead of the clock,
+# and its monitor then loses a short stream altogether (pacat's as well as ours).
+start_pulse() {
+  unset SDL_AUDIODRIVER
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
+    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
+  E2E_PULSE=started
+  e2e_wait 20 "the sound server" pactl info
+  pacat --latency-msec=20 --volume=0 </dev/zero &
+  E2E_PIDS+=($!)
+  sleep 1
+}
+# Records the sink's monitor to $E2E_TMP/NAME.pcm. A sink renders ahead of the clock (by seconds
+# when idle): sound that starts before the recorder is connected can be missed.
+record() {
+  parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/$1.pcm" &
+  E2E_PIDS+=($!)
+  e2e_wait 10 "the recorder" recording
+}
+recording() { [[ -n "$(pactl list short source-outputs)" ]]; }
+# White noise, so that a stretch of sound can be found in the track by cross-correlation.
+noise() { # SECONDS NAME
+  sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/$2.wav" synth "$1" whitenoise vol 0.5 2>/dev/null
+  lame --quiet -b 192 "$E2E_TMP/$2.wav" "$E2E_TMP/$2.mp3"
+  mpg123 -q -s "$E2E_TMP/$2.mp3" >"$E2E_TMP/$2.ref"
+}
+# The transport panel's buttons, in the window's top left corner.
+click_button() { # play | pause | stop
+  local x
+  case $1 in play) x=14 ;; pause) x=40 ;; stop) x=66 ;; esac
+  xdotool mousemove --window "$(e2e_window Varnola)" "$x" 27 click 1
+}
 
 case_track() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
@@ -203,6 +241,8 @@ case_bad_file() {
   e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
   sleep 1
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended on a bad file"
+  grep -qx "varnola: cannot play $data/notaudio.mp3: it is not MPEG audio" "$E2E_TMP/player.log" ||
+    e2e_fail "the reason is not on standard error"
 }
 
 case_close() {
@@ -215,20 +255,109 @@ case_close() {
 }
 
 case_pulseaudio() {
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  pulseaudio -D --exit-idle-time=-1 -n --load=module-null-sink \
-    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
-  E2E_PULSE=started
-  e2e_wait 20 "the sound server" pactl info
-  parec -d null.monitor --format=s16le --channels=2 --rate=44100 >"$E2E_TMP/rec.pcm" &
-  E2E_PIDS+=($!)
+  start_pulse
+  record rec
   e2e_start_player "$data/tone440.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
   # The tone lasts 1.5 s; allow for the server's latency.
   e2e_wait 20 "the track in the recording" \
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
 }
+
+# The sound server takes only UTF-8 text: the stream of a track whose name is none still plays.
+case_names_pulseaudio() {
+  start_pulse
+  record rec
+  names_library
+  e2e_start_player "$lib/"$'song\xff\xfe.mp3'
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the player's stream" sh -c "pactl list sink-inputs | grep -q 'application.name = \"Varnola\"'"
+  pactl list sink-inputs >"$E2E_TMP/inputs.txt"
+  grep -qF "media.name = \"song"$'\xef\xbf\xbd\xef\xbf\xbd'"\"" "$E2E_TMP/inputs.txt" ||
+    e2e_fail "the stream's name: $(grep media.name "$E2E_TMP/inputs.txt")"
+  e2e_wait 20 "the track in the recording" \
+    sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
+}
+
+# The silence between two playlist tracks is the 300 ms advance and little more; the first
+# track starts at the volume bar's level, not louder.
+case_transitions() {
+  start_pulse
+  record rec
+  printf '%s\r\n%s\r\n' "$data/tone440.mp3" "$data/tone880.mp3" >"$E2E_TMP/two.m3u"
+  e2e_start_player "$E2E_TMP/two.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  # The stream says whose it is and what it plays, at the bar's level (-12.5 dB).
+  e2e_wait 20 "the player's stream" sh -c "pactl list sink-inputs | grep -q 'application.name = \"Varnola\"'"
+  pactl list sink-inputs >"$E2E_TMP/inputs.txt"
+  local want
+  for want in 'application.icon_name = "varnola"' 'media.role = "music"' 'media.name = "tone440"' '/ -12.50 dB'; do
+    grep -qF "$want" "$E2E_TMP/inputs.txt" || e2e_fail "the stream lacks $want: $(cat "$E2E_TMP/inputs.txt")"
+  done
+  e2e_wait 30 "both tracks in the recording" timeline heard "$E2E_TMP/rec.pcm" 2.5 2
+  local gap level
+  gap=$(timeline gap "$E2E_TMP/rec.pcm")
+  level=$(timeline level "$E2E_TMP/rec.pcm")
+  e2e_log "silence between the tracks: $gap ms; first 150 ms at $level of the middle's level"
+  within "$gap" 290 360 || e2e_fail "the silence between the tracks is $gap ms (300 to 360 wanted)"
+  within "$level" 0.9 1.1 || e2e_fail "the first 150 ms are at $level of the middle's level"
+}
+
+# Play after Pause goes on at the sample where the sound stopped.
+case_pause_resume() {
+  start_pulse
+  noise 6 noise
+  record rec
+  e2e_start_player "$E2E_TMP/noise.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "a second of the track" timeline heard "$E2E_TMP/rec.pcm" 1
+  click_button pause
+  sleep 0.8
+  click_button play
+  e2e_wait 20 "the track going on after the pause" timeline heard "$E2E_TMP/rec.pcm" 2 2
+  local jump
+  jump=$(timeline resume "$E2E_TMP/rec.pcm" "$E2E_TMP/noise.ref")
+  e2e_log "Play after Pause went on $jump"
+  within "${jump%% *}" -10 10 || e2e_fail "Play after Pause went on $jump ms from where the sound stopped"
+}
+
+# The sound server goes away under a playing track: one message naming it, a usable window,
+# and Play works again once a server is back. ARG: killed (Play first while none runs) or
+# restarted (a new server at once).
+server_gone() {
+  start_pulse
+  noise 20 long
+  record rec
+  e2e_start_player "$E2E_TMP/long.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track in the recording" timeline heard "$E2E_TMP/rec.pcm" 1
+  pulseaudio --kill
+  if [[ $1 == restarted ]]; then
+    e2e_wait 10 "the old server to end" sh -c '! pactl info'
+    start_pulse
+  fi
+  e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
+  sleep 1
+  (($(e2e_window_count Varnola) == 2)) || e2e_fail "not exactly one error box"
+  grep -q "varnola: sound: the sound server (PulseAudio) went away" "$E2E_TMP/player.log" ||
+    e2e_fail "no line on standard error naming the sound server"
+  xdotool key Return
+  e2e_wait 10 "the error box to close" main_window_alone
+  if [[ $1 == killed ]]; then
+    click_button play # no server: a message, nothing hangs
+    e2e_wait 20 "the no-sound message" e2e_has_windows Varnola 2
+    xdotool key Return
+    e2e_wait 10 "the message to close" main_window_alone
+    start_pulse
+  fi
+  record rec2
+  click_button play
+  e2e_wait 20 "the track again on the new server" timeline heard "$E2E_TMP/rec2.pcm" 1
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+}
+main_window_alone() { (($(e2e_window_count Varnola) == 1)); }
+case_server_killed() { server_gone killed; }
+case_server_restarted() { server_gone restarted; }
 
 e2e_start_x
 "case_$E2E_NAME"

@@ -6,6 +6,7 @@
 #include "engine/sdl_audio.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,6 +81,22 @@ std::vector<std::int16_t> readRaw(const QString &path)
     std::vector<std::int16_t> s(static_cast<std::size_t>(bytes.size()) / 2);
     std::memcpy(s.data(), bytes.constData(), s.size() * 2);
     return s;
+}
+
+// The disk driver's file is complete once the device has closed, which comes after the end of the
+// track is reported; the driver writes without pause while the device is open.
+std::vector<std::int16_t> readFinished(const QString &path)
+{
+    qint64 size = -1;
+    const bool closed = QTest::qWaitFor([&] {
+        const qint64 before = QFileInfo(path).size();
+        QTest::qWait(300);
+        const qint64 after = QFileInfo(path).size();
+        const bool still = before == after && after > 0 && after == size;
+        size = after;
+        return still;
+    }, kWait);
+    return closed ? readRaw(path) : std::vector<std::int16_t>();
 }
 
 struct Match
@@ -307,7 +324,7 @@ private slots:
 
         Match match;
         match.frames = exactFrames;
-        const QString wrong = compareStream(readRaw(out), ref.samples, rate, channels, match);
+        const QString wrong = compareStream(readFinished(out), ref.samples, rate, channels, match);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -339,7 +356,7 @@ private slots:
         QCOMPARE(engine.Mute(), mute);
         engine.SetFileName(file);
         WAIT_FOR(log, "play 2>0");
-        const std::vector<std::int16_t> written = readRaw(out);
+        const std::vector<std::int16_t> written = readFinished(out);
         if (mute) {
             QVERIFY(written.size() >= ref.samples.size());
             QVERIFY(std::all_of(written.begin(), written.end(), [](std::int16_t s) { return s == 0; }));
@@ -455,7 +472,7 @@ private slots:
         // Resumed exactly at the frame where the sound stopped.
         const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
         const std::vector<std::int16_t> rest(ref.samples.begin() + static_cast<std::ptrdiff_t>(frame * 2), ref.samples.end());
-        const QString wrong = compareStream(readRaw(out), rest, 44100, 2, afterSeek());
+        const QString wrong = compareStream(readFinished(out), rest, 44100, 2, afterSeek());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -487,7 +504,7 @@ private slots:
         WAIT_FOR(log, "play 2>0");
         const std::vector<std::int16_t> rest(ref.samples.begin() + static_cast<std::ptrdiff_t>(frame * ref.channels),
                                             ref.samples.end());
-        const QString wrong = compareStream(readRaw(out), rest, ref.rate, ref.channels, afterSeek());
+        const QString wrong = compareStream(readFinished(out), rest, ref.rate, ref.channels, afterSeek());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -526,7 +543,7 @@ private slots:
         settle();
         QCOMPARE(log.events, QStringList({QStringLiteral("open 2>1")}) + kPlayToEnd.mid(1));
         const Pcm ref = referenceDecode(file);
-        const QString wrong = compareStream(readRaw(out), ref.samples, ref.rate, ref.channels);
+        const QString wrong = compareStream(readFinished(out), ref.samples, ref.rate, ref.channels);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
         // After the natural end, Play replays it as a new stream too.
@@ -554,7 +571,7 @@ private slots:
                                           QStringLiteral("new"), QStringLiteral("play 0>2"), QStringLiteral("end 0"),
                                           QStringLiteral("play 2>0")}));
         const Pcm ref = referenceDecode(second);
-        const QString wrong = compareStream(readRaw(out), ref.samples, ref.rate, ref.channels);
+        const QString wrong = compareStream(readFinished(out), ref.samples, ref.rate, ref.channels);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -597,7 +614,7 @@ private slots:
             QCOMPARE(started, QStringList(second));
         }
         const Pcm ref = referenceDecode(second);
-        const QString wrong = compareStream(readRaw(out), ref.samples, ref.rate, ref.channels);
+        const QString wrong = compareStream(readFinished(out), ref.samples, ref.rate, ref.channels);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -614,7 +631,7 @@ private slots:
         settle();
         QCOMPARE(log.events, kPlayToEnd);
         const Pcm ref = referenceDecode(last);
-        const QString wrong = compareStream(readRaw(out), ref.samples, ref.rate, ref.channels);
+        const QString wrong = compareStream(readFinished(out), ref.samples, ref.rate, ref.channels);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -662,7 +679,7 @@ private slots:
         // The probe tells its answer once, before it closes the device again.
         SdlAudio sdl;
         QList<bool> heard;
-        QVERIFY(sdl.canOpenOutput([&heard](bool ok) { heard.append(ok); }));
+        QVERIFY(sdl.canPlay([&heard](bool ok) { heard.append(ok); }));
         QCOMPARE(heard, QList<bool>{true});
     }
 
@@ -678,7 +695,7 @@ private slots:
             QVERIFY(!engine.IsSoundDeviceReady());
             SdlAudio sdl;
             QList<bool> heard;
-            QVERIFY(!sdl.canOpenOutput([&heard](bool ok) { heard.append(ok); }));
+            QVERIFY(!sdl.canPlay([&heard](bool ok) { heard.append(ok); }));
             QCOMPARE(heard, QList<bool>{false});
             const QString file = fixture("mono_8k_cbr.mp3");
             engine.SetFileName(file);

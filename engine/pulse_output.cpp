@@ -1,0 +1,603 @@
+#include "engine/pulse_output.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <dlfcn.h>
+#include <mutex>
+#include <sys/time.h>
+
+namespace {
+
+constexpr const char *kLibrary = "libpulse.so.0";
+constexpr int kConnectMs = 5000;
+constexpr int kOperationMs = 2000;
+// The server keeps about two seconds queued and asks for half a second at a time: the player
+// wakes about twice a second while playing. Playback starts once a quarter second is in.
+constexpr double kTargetSeconds = 2.0;
+constexpr double kRequestSeconds = 0.5;
+constexpr double kPrebufferSeconds = 0.25;
+// Timing for the position is asked for when the position is read (the time display, twice a
+// second while playing), after cork and flush; never while nobody asks.
+constexpr auto kTimingInterval = std::chrono::milliseconds(1000);
+
+#define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
+    X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)        \
+    X(pa_threaded_mainloop_stop) X(pa_threaded_mainloop_lock) X(pa_threaded_mainloop_unlock)      \
+    X(pa_threaded_mainloop_wait) X(pa_threaded_mainloop_signal) X(pa_threaded_mainloop_get_api)   \
+    X(pa_context_new_with_proplist) X(pa_context_unref) X(pa_context_connect)                     \
+    X(pa_context_disconnect) X(pa_context_get_state) X(pa_context_set_state_callback)             \
+    X(pa_context_errno) X(pa_context_set_sink_input_volume)                                       \
+    X(pa_stream_new_with_proplist) X(pa_stream_unref) X(pa_stream_connect_playback)               \
+    X(pa_stream_disconnect) X(pa_stream_get_state) X(pa_stream_set_state_callback)                \
+    X(pa_stream_set_write_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write)            \
+    X(pa_stream_write) X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_flush)            \
+    X(pa_stream_drain) X(pa_stream_get_timing_info) X(pa_stream_update_timing_info)                   \
+    X(pa_stream_get_index) X(pa_stream_proplist_update)                                           \
+    X(pa_operation_unref) X(pa_operation_get_state) X(pa_operation_cancel)                        \
+    X(pa_proplist_new) X(pa_proplist_free) X(pa_proplist_sets)                                    \
+    X(pa_strerror) X(pa_cvolume_set) X(pa_sw_volume_from_linear)
+
+struct PulseApi
+{
+#define VARNOLA_DECLARE(f) decltype(&::f) f = nullptr;
+    VARNOLA_PULSE_FUNCTIONS(VARNOLA_DECLARE)
+#undef VARNOLA_DECLARE
+};
+
+// Loaded once; null, with the reason, when libpulse cannot be loaded.
+const PulseApi *pulse(std::string *error)
+{
+    static PulseApi api;
+    static std::string failure;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void *library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char *why = dlerror();
+            failure = why ? why : "not found";
+        } else {
+#define VARNOLA_RESOLVE(f)                                                                        \
+    api.f = reinterpret_cast<decltype(api.f)>(dlsym(library, #f));                                \
+    if (!api.f && failure.empty())                                                                \
+        failure = #f " is missing";
+            VARNOLA_PULSE_FUNCTIONS(VARNOLA_RESOLVE)
+#undef VARNOLA_RESOLVE
+        }
+        if (!failure.empty())
+            printDiagnostic(std::string("sound: cannot load ") + kLibrary + ": " + failure);
+    });
+    if (!failure.empty()) {
+        if (error)
+            *error = std::string("cannot load ") + kLibrary + " (" + failure + ")";
+        return nullptr;
+    }
+    return &api;
+}
+
+const PulseApi &pa()
+{
+    return *pulse(nullptr);
+}
+
+std::uint32_t bytesFor(double seconds, const AudioOutput::Format &format)
+{
+    const auto frames = static_cast<std::uint32_t>(seconds * format.rate);
+    return frames * static_cast<std::uint32_t>(format.channels) * 2;
+}
+
+class LoopLock
+{
+public:
+    explicit LoopLock(pa_threaded_mainloop *loop) : m_loop(loop) { pa().pa_threaded_mainloop_lock(loop); }
+    ~LoopLock() { pa().pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
+
+} // namespace
+
+PulseOutput::~PulseOutput()
+{
+    if (!m_loop)
+        return;
+    {
+        LoopLock lock(m_loop);
+        dropStreamLocked();
+        dropContextLocked();
+    }
+    pa().pa_threaded_mainloop_stop(m_loop);
+    pa().pa_threaded_mainloop_free(m_loop);
+}
+
+bool PulseOutput::load(std::string *error)
+{
+    if (m_loop)
+        return true;
+    if (!pulse(error))
+        return false;
+    m_loop = pa().pa_threaded_mainloop_new();
+    if (!m_loop || pa().pa_threaded_mainloop_start(m_loop) < 0) {
+        if (m_loop)
+            pa().pa_threaded_mainloop_free(m_loop);
+        m_loop = nullptr;
+        if (error)
+            *error = "cannot start libpulse's main loop";
+        return false;
+    }
+    m_loopRunning = true;
+    return true;
+}
+
+template<typename Done>
+bool PulseOutput::waitLocked(Done done, int ms)
+{
+    if (done())
+        return true;
+    m_timedOut = false;
+    timeval at{};
+    gettimeofday(&at, nullptr);
+    at.tv_sec += ms / 1000;
+    at.tv_usec += (ms % 1000) * 1000;
+    if (at.tv_usec >= 1000000) {
+        at.tv_sec += 1;
+        at.tv_usec -= 1000000;
+    }
+    pa_mainloop_api *api = pa().pa_threaded_mainloop_get_api(m_loop);
+    pa_time_event *timer = api->time_new(
+        api, &at,
+        [](pa_mainloop_api *, pa_time_event *, const timeval *, void *self) {
+            auto *me = static_cast<PulseOutput *>(self);
+            me->m_timedOut = true;
+            pa().pa_threaded_mainloop_signal(me->m_loop, 0);
+        },
+        this);
+    while (!done() && !m_broken && !m_timedOut)
+        pa().pa_threaded_mainloop_wait(m_loop);
+    api->time_free(timer);
+    return done();
+}
+
+bool PulseOutput::finishedLocked(pa_operation *operation, int ms)
+{
+    if (!operation)
+        return false;
+    const bool done = waitLocked(
+        [&] { return pa().pa_operation_get_state(operation) != PA_OPERATION_RUNNING; }, ms);
+    if (!done)
+        pa().pa_operation_cancel(operation);
+    pa().pa_operation_unref(operation);
+    return done;
+}
+
+std::string PulseOutput::contextErrorLocked() const
+{
+    const int code = m_context ? pa().pa_context_errno(m_context) : PA_ERR_UNKNOWN;
+    return pa().pa_strerror(code);
+}
+
+bool PulseOutput::canPlay(const std::function<void(bool)> &answered)
+{
+    const bool ok = connect(nullptr);
+    if (answered)
+        answered(ok);
+    return ok;
+}
+
+bool PulseOutput::connect(std::string *error)
+{
+    if (!load(error))
+        return false;
+    LoopLock lock(m_loop);
+    if (m_context && !m_broken && pa().pa_context_get_state(m_context) == PA_CONTEXT_READY)
+        return true;
+    dropStreamLocked();
+    dropContextLocked();
+    m_broken = false;
+
+    pa_proplist *props = pa().pa_proplist_new();
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Varnola");
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, "varnola");
+    pa().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "io.github.varnola.Varnola");
+    m_context = pa().pa_context_new_with_proplist(pa().pa_threaded_mainloop_get_api(m_loop), "Varnola", props);
+    pa().pa_proplist_free(props);
+    std::string why;
+    if (!m_context) {
+        why = "cannot create a client";
+    } else {
+        pa().pa_context_set_state_callback(m_context, &PulseOutput::contextStateChanged, this);
+        // Only a server that runs is used: none is started for the player.
+        if (pa().pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            why = contextErrorLocked();
+        } else {
+            const bool ready = waitLocked(
+                [this] {
+                    const pa_context_state_t s = pa().pa_context_get_state(m_context);
+                    return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
+                },
+                kConnectMs);
+            if (!ready)
+                why = "the server does not answer";
+            else if (pa().pa_context_get_state(m_context) != PA_CONTEXT_READY)
+                why = contextErrorLocked();
+        }
+    }
+    if (why.empty()) {
+        m_lastDiagnostic.clear();
+        return true;
+    }
+    dropContextLocked();
+    if (why != m_lastDiagnostic) {
+        m_lastDiagnostic = why;
+        printDiagnostic("sound: no PulseAudio server: " + why);
+    }
+    if (error)
+        *error = "no PulseAudio server (" + why + ")";
+    return false;
+}
+
+bool PulseOutput::streamReadyLocked() const
+{
+    return m_stream && pa().pa_stream_get_state(m_stream) == PA_STREAM_READY;
+}
+
+bool PulseOutput::start(const Format &format, const std::string &title, Source *source, std::string *error)
+{
+    if (!connect(error))
+        return false;
+    LoopLock lock(m_loop);
+    m_starved = false;
+    if (streamReadyLocked() && m_format == format) {
+        // The same stream goes on: the server keeps its latency, and no idle sink has to wake.
+        cancelDrainLocked();
+        corkLocked(true, true);
+        pa_operation *flushed = pa().pa_stream_flush(m_stream, nullptr, nullptr);
+        if (flushed)
+            pa().pa_operation_unref(flushed);
+        pa_proplist *props = pa().pa_proplist_new();
+        pa().pa_proplist_sets(props, PA_PROP_MEDIA_NAME, title.c_str());
+        if (pa_operation *o = pa().pa_stream_proplist_update(m_stream, PA_UPDATE_REPLACE, props, nullptr, nullptr))
+            pa().pa_operation_unref(o);
+        pa().pa_proplist_free(props);
+        m_written = 0;
+        m_heard = 0;
+        m_source = source;
+        requestTimingLocked();
+        const std::size_t writable = pa().pa_stream_writable_size(m_stream);
+        if (writable != static_cast<std::size_t>(-1))
+            writeLocked(writable);
+        corkLocked(false, false);
+        return true;
+    }
+
+    dropStreamLocked();
+    m_format = format;
+    m_frameBytes = static_cast<std::size_t>(format.channels) * 2;
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16NE;
+    spec.rate = static_cast<std::uint32_t>(format.rate);
+    spec.channels = static_cast<std::uint8_t>(format.channels);
+    pa_proplist *props = pa().pa_proplist_new();
+    pa().pa_proplist_sets(props, PA_PROP_MEDIA_NAME, title.c_str());
+    pa().pa_proplist_sets(props, PA_PROP_MEDIA_ROLE, "music");
+    m_stream = pa().pa_stream_new_with_proplist(m_context, title.c_str(), &spec, nullptr, props);
+    pa().pa_proplist_free(props);
+    if (!m_stream) {
+        const std::string why = contextErrorLocked();
+        printDiagnostic("sound: PulseAudio cannot make a stream: " + why);
+        if (error)
+            *error = "PulseAudio cannot make a stream (" + why + ")";
+        return false;
+    }
+    pa().pa_stream_set_state_callback(m_stream, &PulseOutput::streamStateChanged, this);
+    pa().pa_stream_set_write_callback(m_stream, &PulseOutput::writeRequested, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytesFor(kTargetSeconds, format);
+    attr.prebuf = bytesFor(kPrebufferSeconds, format);
+    attr.minreq = bytesFor(kRequestSeconds, format);
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    // The first sample is heard at the level last set.
+    pa_cvolume volume{};
+    pa().pa_cvolume_set(&volume, spec.channels,
+                        m_mute ? PA_VOLUME_MUTED : pa().pa_sw_volume_from_linear(m_gain.load()));
+    m_written = 0;
+    m_heard = 0;
+    m_corked = false;
+    m_source = source;
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
+    std::string why;
+    if (pa().pa_stream_connect_playback(m_stream, nullptr, &attr, flags, &volume, nullptr) < 0) {
+        why = contextErrorLocked();
+    } else {
+        const bool ready = waitLocked(
+            [this] {
+                const pa_stream_state_t s = pa().pa_stream_get_state(m_stream);
+                return s == PA_STREAM_READY || !PA_STREAM_IS_GOOD(s);
+            },
+            kConnectMs);
+        if (!ready)
+            why = "the server does not answer";
+        else if (!streamReadyLocked())
+            why = contextErrorLocked();
+    }
+    if (why.empty())
+        return true;
+    dropStreamLocked();
+    printDiagnostic("sound: PulseAudio cannot open a stream: " + why);
+    if (error)
+        *error = "PulseAudio cannot open a stream (" + why + ")";
+    return false;
+}
+
+void PulseOutput::corkLocked(bool cork, bool wait)
+{
+    if (!streamReadyLocked() || m_corked == cork)
+        return;
+    m_corked = cork;
+    pa_operation *o = pa().pa_stream_cork(m_stream, cork ? 1 : 0, &PulseOutput::operationDone, this);
+    // Waiting for a cork lets the server take back what the sink had mixed ahead before a flush.
+    if (wait)
+        finishedLocked(o, kOperationMs);
+    else if (o)
+        pa().pa_operation_unref(o);
+    requestTimingLocked();
+}
+
+void PulseOutput::cancelDrainLocked()
+{
+    if (!m_drain)
+        return;
+    pa().pa_operation_cancel(m_drain);
+    pa().pa_operation_unref(m_drain);
+    m_drain = nullptr;
+}
+
+void PulseOutput::pause()
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    corkLocked(true, false);
+}
+
+bool PulseOutput::resume(std::string *error)
+{
+    if (!m_loop)
+        return false;
+    LoopLock lock(m_loop);
+    if (m_broken || !streamReadyLocked()) {
+        if (error)
+            *error = "the PulseAudio stream is gone";
+        return false;
+    }
+    corkLocked(false, false);
+    return true;
+}
+
+void PulseOutput::flush()
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    if (!streamReadyLocked())
+        return;
+    cancelDrainLocked();
+    const bool playing = !m_corked;
+    corkLocked(true, true);
+    if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
+        pa().pa_operation_unref(o);
+    m_written = 0;
+    m_heard = 0;
+    requestTimingLocked();
+    if (playing)
+        corkLocked(false, false);
+}
+
+void PulseOutput::finish()
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    if (!streamReadyLocked() || m_drain)
+        return;
+    m_drain = pa().pa_stream_drain(m_stream, &PulseOutput::drainDone, this);
+}
+
+void PulseOutput::stop()
+{
+    if (!m_loop)
+        return;
+    LoopLock lock(m_loop);
+    m_source = nullptr;
+    if (!streamReadyLocked())
+        return;
+    cancelDrainLocked();
+    corkLocked(true, false);
+    if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
+        pa().pa_operation_unref(o);
+    m_written = 0;
+    m_heard = 0;
+}
+
+std::int64_t PulseOutput::playedFrames()
+{
+    if (!m_loopRunning.load())
+        return 0;
+    LoopLock lock(m_loop);
+    if (!streamReadyLocked())
+        return 0;
+    const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastTiming >= kTimingInterval)
+        requestTimingLocked();
+    // No timing yet (just started or flushed): nothing has been heard.
+    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
+        return 0;
+    // What the server had read, less what its sink still held, plus the time played since.
+    const double bytesPerSecond = static_cast<double>(m_format.rate) * static_cast<double>(m_frameBytes);
+    double heard = static_cast<double>(timing->read_index);
+    if (!m_corked) {
+        heard -= static_cast<double>(timing->sink_usec) * 1e-6 * bytesPerSecond;
+        if (timing->playing) {
+            timeval tv{};
+            gettimeofday(&tv, nullptr);
+            const double since = static_cast<double>(tv.tv_sec - timing->timestamp.tv_sec)
+                                 + static_cast<double>(tv.tv_usec - timing->timestamp.tv_usec) * 1e-6;
+            heard += std::max(0.0, since) * bytesPerSecond;
+        }
+    }
+    const double queued = static_cast<double>(timing->write_index) - std::min(heard, static_cast<double>(timing->write_index));
+    const auto queuedFrames = static_cast<std::int64_t>(queued / static_cast<double>(m_frameBytes));
+    // Snapshots taken around a drain or an underrun can disagree by the sink's latency.
+    m_heard = std::clamp<std::int64_t>(std::max(m_heard, m_written - queuedFrames), 0, m_written);
+    return m_heard;
+}
+
+void PulseOutput::requestTimingLocked()
+{
+    m_lastTiming = std::chrono::steady_clock::now();
+    if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+        pa().pa_operation_unref(o);
+}
+
+void PulseOutput::setLevel(float gain, bool mute)
+{
+    m_gain = gain;
+    m_mute = mute;
+    if (!m_loopRunning.load())
+        return;
+    LoopLock lock(m_loop);
+    applyLevelLocked();
+}
+
+void PulseOutput::applyLevelLocked()
+{
+    if (!streamReadyLocked() || !m_context)
+        return;
+    pa_cvolume volume{};
+    pa().pa_cvolume_set(&volume, static_cast<unsigned>(m_format.channels),
+                        m_mute ? PA_VOLUME_MUTED : pa().pa_sw_volume_from_linear(m_gain.load()));
+    if (pa_operation *o = pa().pa_context_set_sink_input_volume(m_context, pa().pa_stream_get_index(m_stream),
+                                                                &volume, nullptr, nullptr))
+        pa().pa_operation_unref(o);
+}
+
+void PulseOutput::dataReady()
+{
+    if (!m_starved.load() || !m_loopRunning.load())
+        return;
+    LoopLock lock(m_loop);
+    if (!streamReadyLocked())
+        return;
+    const std::size_t writable = pa().pa_stream_writable_size(m_stream);
+    if (writable != static_cast<std::size_t>(-1))
+        writeLocked(writable);
+}
+
+void PulseOutput::writeLocked(std::size_t bytes)
+{
+    if (!m_source || !streamReadyLocked() || m_frameBytes == 0)
+        return;
+    while (bytes >= m_frameBytes) {
+        void *data = nullptr;
+        std::size_t size = bytes;
+        if (pa().pa_stream_begin_write(m_stream, &data, &size) < 0 || !data)
+            break;
+        const std::size_t frames = size / m_frameBytes;
+        const std::size_t got = frames > 0 ? m_source->pull(static_cast<std::int16_t *>(data), frames) : 0;
+        if (got == 0) {
+            pa().pa_stream_cancel_write(m_stream);
+            m_starved = true;
+            break;
+        }
+        pa().pa_stream_write(m_stream, data, got * m_frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+        m_written += static_cast<std::int64_t>(got);
+        bytes -= got * m_frameBytes;
+        m_starved = got < frames;
+        if (got < frames)
+            break;
+    }
+
+}
+
+void PulseOutput::dropStreamLocked()
+{
+    cancelDrainLocked();
+    if (!m_stream)
+        return;
+    pa().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+    pa().pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    if (PA_STREAM_IS_GOOD(pa().pa_stream_get_state(m_stream)))
+        pa().pa_stream_disconnect(m_stream);
+    pa().pa_stream_unref(m_stream);
+    m_stream = nullptr;
+    m_written = 0;
+    m_heard = 0;
+}
+
+void PulseOutput::dropContextLocked()
+{
+    if (!m_context)
+        return;
+    pa().pa_context_set_state_callback(m_context, nullptr, nullptr);
+    if (PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(m_context)))
+        pa().pa_context_disconnect(m_context);
+    pa().pa_context_unref(m_context);
+    m_context = nullptr;
+}
+
+void PulseOutput::failLocked(const std::string &reason)
+{
+    if (m_broken)
+        return;
+    m_broken = true;
+    const std::string text = "the sound server (PulseAudio) went away: " + reason;
+    if (m_source) {
+        printDiagnostic("sound: " + text);
+        m_source->failed(text);
+    }
+    m_source = nullptr;
+}
+
+void PulseOutput::contextStateChanged(pa_context *context, void *self)
+{
+    auto *me = static_cast<PulseOutput *>(self);
+    if (!PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(context)) && me->m_context == context)
+        me->failLocked(pa().pa_strerror(pa().pa_context_errno(context)));
+    pa().pa_threaded_mainloop_signal(me->m_loop, 0);
+}
+
+void PulseOutput::streamStateChanged(pa_stream *stream, void *self)
+{
+    auto *me = static_cast<PulseOutput *>(self);
+    if (pa().pa_stream_get_state(stream) == PA_STREAM_FAILED && me->m_stream == stream)
+        me->failLocked(me->contextErrorLocked());
+    pa().pa_threaded_mainloop_signal(me->m_loop, 0);
+}
+
+void PulseOutput::writeRequested(pa_stream *, std::size_t bytes, void *self)
+{
+    static_cast<PulseOutput *>(self)->writeLocked(bytes);
+}
+
+void PulseOutput::drainDone(pa_stream *, int success, void *self)
+{
+    auto *me = static_cast<PulseOutput *>(self);
+    if (!me->m_drain)
+        return;
+    pa().pa_operation_unref(me->m_drain);
+    me->m_drain = nullptr;
+    if (success && me->m_source)
+        me->m_source->drained();
+}
+
+void PulseOutput::operationDone(pa_stream *, int, void *self)
+{
+
+    pa().pa_threaded_mainloop_signal(static_cast<PulseOutput *>(self)->m_loop, 0);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/audio_output.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+struct pa_context;
+struct pa_operation;
+struct pa_stream;
+struct pa_threaded_mainloop;
+
+// A stream on a PulseAudio server (PipeWire desktops serve the same protocol), through libpulse's
+// asynchronous API and its threaded main loop. libpulse is loaded when the output is first used,
+// by the engine's thread, so that start-up does not load its chain of libraries.
+//
+// One stream serves every track of one format: corked while paused or stopped, flushed on seek,
+// stop and track change. The level is the stream's volume, heard at once, so the buffers can be
+// large: the server holds about two seconds and asks for half a second at a time. The position
+// comes from the stream's timing information, the end from the server's drain.
+class PulseOutput : public AudioOutput
+{
+public:
+    PulseOutput() = default;
+    ~PulseOutput() override;
+    PulseOutput(const PulseOutput &) = delete;
+    PulseOutput &operator=(const PulseOutput &) = delete;
+
+    const char *name() const override { return "PulseAudio"; }
+    bool canPlay(const std::function<void(bool)> &answered = {}) override;
+    // Connects unless connected; after a server went away, connects anew.
+    bool connect(std::string *error);
+    bool start(const Format &format, const std::string &title, Source *source, std::string *error) override;
+    void pause() override;
+    bool resume(std::string *error) override;
+    void flush() override;
+    void finish() override;
+    void stop() override;
+    std::int64_t playedFrames() override;
+    void setLevel(float gain, bool mute) override;
+    void dataReady() override;
+    std::size_t leadFrames(int rate) const override { return static_cast<std::size_t>(rate) / 2; }
+
+private:
+    bool load(std::string *error);
+    // Under the loop's lock: waits until done() or the connection fails, for at most ms.
+    template<typename Done>
+    bool waitLocked(Done done, int ms);
+    bool finishedLocked(pa_operation *operation, int ms);
+    void corkLocked(bool cork, bool wait);
+    void cancelDrainLocked();
+    void writeLocked(std::size_t bytes);
+    void applyLevelLocked();
+    // Timing for the position: asked for after cork and flush, and when the position is read.
+    void requestTimingLocked();
+    void dropStreamLocked();
+    void dropContextLocked();
+    void failLocked(const std::string &reason);
+    bool streamReadyLocked() const;
+    std::string contextErrorLocked() const;
+
+    static void contextStateChanged(pa_context *context, void *self);
+    static void streamStateChanged(pa_stream *stream, void *self);
+    static void writeRequested(pa_stream *stream, std::size_t bytes, void *self);
+    static void drainDone(pa_stream *stream, int success, void *self);
+    static void operationDone(pa_stream *stream, int success, void *self);
+
+    pa_threaded_mainloop *m_loop = nullptr;
+    std::atomic<bool> m_loopRunning{false};
+
+    // Under the loop's lock.
+    pa_context *m_context = nullptr;
+    pa_stream *m_stream = nullptr;
+    Format m_format;
+    Source *m_source = nullptr; // null while stopped: nothing is pulled
+    std::size_t m_frameBytes = 0;
+    std::int64_t m_written = 0; // frames since start() or flush()
+    std::int64_t m_heard = 0;   // the position last told: it never goes back
+    bool m_corked = false;
+    pa_operation *m_drain = nullptr;
+    bool m_broken = false;
+    bool m_timedOut = false;
+    std::chrono::steady_clock::time_point m_lastTiming;
+    std::string m_lastDiagnostic;
+
+    std::atomic<bool> m_starved{false};
+    std::atomic<float> m_gain{1.0f};
+    std::atomic<bool> m_mute{false};
+};

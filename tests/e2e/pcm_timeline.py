@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Reads a recording of the player (raw s16le stereo 44.1 kHz, as parec writes it from a null
+sink's monitor) and prints figures of its timeline as the listener hears it, in milliseconds.
+Every figure comes from the samples alone, never from the clock of the machine that played.
+
+  heard REC SECONDS       exits 0 once the recording holds that much sound (and a run after a
+                          silence, with --runs N: that many sounding runs)
+  gap REC                 silence between the first and the second sounding run
+  level REC               RMS of the first 150 ms of sound over RMS of 150 ms from its middle
+  resume REC REF          where Play after Pause went on, against where the sound stopped:
+                          both edges located in REF (an independent decode of the same file) by
+                          cross-correlation; > 0 skipped, < 0 repeated
+  seek REC REF SECONDS    where the sound after the last silence starts in REF, against SECONDS
+  stamp REC STAMPS        copies standard input (parec's output) to REC, and the arrival time of
+                          each read to STAMPS
+  step REC STAMPS AT      delay from AT (Unix seconds, a volume step) to the level change, with
+                          STAMPS the arrival times of the recording's bytes ("offset time" lines)
+
+Uses Debian's python3 with python3-numpy."""
+import sys
+
+import numpy as np
+
+RATE = 44100
+SILENT = 8          # |sample| at or under this is silence
+MIN_SILENCE = 0.02  # a pause in the sound is at least this long (white noise has short dips)
+
+
+def load(path):
+    data = np.fromfile(path, dtype="<i2")
+    data = data[: len(data) - len(data) % 2]
+    return data.reshape(-1, 2)[:, 0].astype(np.float64)
+
+
+def runs(x):
+    """(start, end) of the sounding runs, split at silences of MIN_SILENCE or more."""
+    loud = np.nonzero(np.abs(x) > SILENT)[0]
+    if len(loud) == 0:
+        return []
+    breaks = np.nonzero(np.diff(loud) > MIN_SILENCE * RATE)[0]
+    starts = np.concatenate(([loud[0]], loud[breaks + 1]))
+    ends = np.concatenate((loud[breaks] + 1, [loud[-1] + 1]))
+    return list(zip(starts.tolist(), ends.tolist()))
+
+
+def ms(frames):
+    return 1000.0 * frames / RATE
+
+
+def rms(x):
+    return float(np.sqrt(np.mean(x * x)))
+
+
+def locate(snippet, ref):
+    """Offset in ref where snippet fits best (cross-correlation through the FFT)."""
+    n = 1
+    while n < len(ref) + len(snippet):
+        n *= 2
+    corr = np.fft.irfft(np.fft.rfft(ref, n) * np.conj(np.fft.rfft(snippet, n)), n)
+    return int(np.argmax(corr[: len(ref) - len(snippet) + 1]))
+
+
+def need_runs(x, count):
+    r = runs(x)
+    if len(r) < count:
+        sys.exit(f"expected {count} sounding runs, found {len(r)}")
+    return r
+
+
+def stamp(rec, stamps):
+    import os
+    import time
+    offset = 0
+    with open(rec, "wb") as out, open(stamps, "w") as times:
+        while True:
+            chunk = os.read(0, 1 << 14)
+            if not chunk:
+                return
+            out.write(chunk)
+            out.flush()
+            offset += len(chunk)
+            times.write(f"{offset} {time.time():.6f}\n")
+            times.flush()
+
+
+def main():
+    what, path = sys.argv[1], sys.argv[2]
+    if what == "stamp":
+        stamp(path, sys.argv[3])
+        return
+    x = load(path)
+    if what == "heard":
+        r = runs(x)
+        wanted = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+        total = sum(e - s for s, e in r) / RATE
+        sys.exit(0 if total >= float(sys.argv[3]) and len(r) >= wanted else 1)
+    elif what == "gap":
+        r = need_runs(x, 2)
+        print(f"{ms(r[1][0] - r[0][1]):.1f}")
+    elif what == "level":
+        start, end = need_runs(x, 1)[0]
+        window = int(0.15 * RATE)
+        if end - start < 3 * window:
+            sys.exit("the first sounding run is too short")
+        middle = (start + end) // 2 - window // 2
+        print(f"{rms(x[start:start + window]) / rms(x[middle:middle + window]):.3f}")
+    elif what == "resume":
+        ref = load(sys.argv[3])
+        r = need_runs(x, 2)
+        span = int(0.1 * RATE)
+        stopped = locate(x[r[0][1] - span:r[0][1]], ref) + span
+        went_on = locate(x[r[1][0]:r[1][0] + span], ref)
+        print(f"{ms(went_on - stopped):.1f} (stopped at {ms(stopped):.0f} ms of the track)")
+    elif what == "seek":
+        ref = load(sys.argv[3])
+        target = float(sys.argv[4])
+        start = need_runs(x, 1)[-1][0]
+        landed = locate(x[start:start + int(0.1 * RATE)], ref)
+        print(f"{ms(landed) - 1000.0 * target:.1f}")
+    elif what == "step":
+        stamps = np.loadtxt(sys.argv[3], ndmin=2)
+        at = float(sys.argv[4])
+        # Arrival time of each frame, interpolated between the stamped reads.
+        frames = stamps[:, 0] / 4
+        times = np.interp(np.arange(len(x)), frames, stamps[:, 1])
+        window = int(0.005 * RATE)
+        n = len(x) // window
+        levels = np.sqrt(np.mean(x[: n * window].reshape(n, window) ** 2, axis=1))
+        before = int(np.searchsorted(times, at)) // window
+        base = np.median(levels[max(0, before - 40):before])
+        changed = [i for i in range(before, n) if abs(levels[i] / base - 1.0) > 0.1]
+        if not changed:
+            sys.exit("no level change after the step")
+        print(f"{1000.0 * (times[changed[0] * window] - at):.1f}")
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
