@@ -3,6 +3,8 @@
 #include "core/paths.h"
 #include "core/step_error.h"
 
+#include <QCoreApplication>
+
 PathStyle nativePathStyle()
 {
 #ifdef Q_OS_WIN
@@ -29,7 +31,8 @@ QString upperFirst(const QString &text)
 QString TitleFromPath(const QString &path, PathStyle style)
 {
     auto noTitle = [&path] {
-        return StepError(QStringLiteral("No track title can be taken from \"%1\".").arg(paths::display(path)));
+        return StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".")
+                             .arg(paths::display(path)));
     };
     if (path.size() <= 4)
         throw noTitle();
