@@ -407,8 +407,10 @@ case_wm_layout() {
   high=$(tail -1 <<<"$heights")
   e2e_log "help window outer heights $low to $high px, frame $decor px"
   ((high == end)) || e2e_fail "the help window opened to $high px, not $end"
-  ((low == start || low == decor + 1)) || e2e_fail "the opening started at $low px, not $start"
-  ((low - decor <= 1)) || e2e_fail "the opening started with $((low - decor)) px of client area"
+  # The window manager frames the window while the first steps run, so the lowest height it
+  # records can be one step (about 1.3 px) above the start.
+  ((low == start || low - decor <= 2)) || e2e_fail "the opening started at $low px, not $start"
+  ((low - decor <= 2)) || e2e_fail "the opening started with $((low - decor)) px of client area"
 }
 
 case_wm_close_with_help() {
