@@ -1,6 +1,7 @@
 #include "mpris/mpris.h"
 
 #include "app/window_context.h"
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "engine/track_tag_reader.h"
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QWidget>
 
 #include <cmath>
@@ -323,10 +323,10 @@ void Mpris::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 
 void Mpris::OpenUri(const QString &uri)
 {
-    const QUrl url(uri);
-    if (!url.isLocalFile())
+    const std::optional<QString> local = paths::pathFromFileUrl(uri.toUtf8());
+    if (!local || local->isEmpty())
         return;
-    const QString path = url.toLocalFile();
+    const QString &path = *local;
     if (hasExtension(path, QStringLiteral(".m3u"))) {
         m_ctx.setPendingPath(path);
         m_ctx.LoadPlaylistFromPath();

@@ -1,11 +1,11 @@
 #include "mpris/mpris_values.h"
 
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "player/path_rules.h"
 
 #include <QDBusObjectPath>
 #include <QStringList>
-#include <QUrl>
 
 #include <cmath>
 
@@ -30,7 +30,8 @@ QString mprisTrackId(int serial)
 
 QString trackUrl(const QString &path)
 {
-    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded());
+    // The name's own bytes, so that a name that is no UTF-8 still names the file.
+    return QString::fromLatin1(paths::fileUrl(path));
 }
 
 QVariantMap mprisMetadata(const MprisTrack &track)

@@ -1,3 +1,4 @@
+#include "core/paths.h"
 #include "mpris/mpris_values.h"
 #include "playlist/playlist_model.h"
 #include "mpris_fixture.h"
@@ -444,7 +445,7 @@ private slots:
         QCOMPARE(m.value("xesam:artist"), artists);
         QCOMPARE(m.value("xesam:album"), album);
         QVERIFY(std::abs(m.value("mpris:length").toLongLong() - length) < 30'000);
-        QCOMPARE(m.value("xesam:url").toString(), QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        QCOMPARE(paths::pathFromFileUrl(m.value("xesam:url").toString().toLatin1()), std::optional<QString>(path));
         const QString trackId = m.value("mpris:trackid").value<QDBusObjectPath>().path();
         QVERIFY2(trackId.startsWith("/io/github/varnola/Varnola/track/"), qPrintable(trackId));
         if (title == QStringLiteral("Stereo_44k_cbr"))
@@ -516,16 +517,17 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("url");
         QTest::newRow("plain") << "/music/song.mp3" << "file:///music/song.mp3";
-        QTest::newRow("space, ampersand, hash") << "/music/Rock & Roll #1.mp3" << "file:///music/Rock%20&%20Roll%20%231.mp3";
+        QTest::newRow("space, ampersand, hash") << "/music/Rock & Roll #1.mp3" << "file:///music/Rock%20%26%20Roll%20%231.mp3";
         QTest::newRow("percent and question mark") << "/m/100% sure?.mp3" << "file:///m/100%25%20sure%3F.mp3";
         QTest::newRow("not ASCII") << "/m/café.mp3" << "file:///m/caf%C3%A9.mp3";
+        QTest::newRow("a byte that is no UTF-8") << paths::decode("/m/caf\xe9.mp3") << "file:///m/caf%E9.mp3";
     }
     void trackUrl()
     {
         QFETCH(QString, path);
         QFETCH(QString, url);
         QCOMPARE(::trackUrl(path), url);
-        QCOMPARE(QUrl(url).toLocalFile(), path);
+        QCOMPARE(paths::pathFromFileUrl(url.toLatin1()), std::optional<QString>(path));
     }
 };
 
