@@ -28,6 +28,9 @@ public:
         virtual void drained() = 0;
         // The output stopped working under a track (a sound server went away).
         virtual void failed(const std::string &reason) = 0;
+        // Called on the output's thread: it has been silent long enough to be closed; the engine's
+        // thread calls closeIfIdle() when it can.
+        virtual void outputIdle() {}
     };
 
     virtual ~AudioOutput() = default;
@@ -49,6 +52,11 @@ public:
     virtual void finish() = 0;
     // Silent and idle until the next start().
     virtual void stop() = 0;
+    // The track has been heard to its end. An output may stay open for a start() of the same
+    // format, so that nothing but the next track's own start lies between the two.
+    virtual void release() { stop(); }
+    // Closes what stayed open after release() or pause() if it is still unused.
+    virtual void closeIfIdle() {}
     // Frames heard since start() or flush().
     virtual std::int64_t playedFrames() = 0;
     // Any thread; heard at once where the output has a volume of its own.

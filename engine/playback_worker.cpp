@@ -137,6 +137,13 @@ void PlaybackWorker::run()
             lock.lock();
             continue;
         }
+        if (m_outputIdle) {
+            m_outputIdle = false;
+            lock.unlock();
+            m_sdl.closeIfIdle();
+            lock.lock();
+            continue;
+        }
         if (m_phase == Phase::Playing) {
             if (m_drained) {
                 lock.unlock();
@@ -168,9 +175,10 @@ void PlaybackWorker::run()
     }
     AudioOutput *output = m_output;
     lock.unlock();
-    // Nothing may pull from the ring once this object goes.
+    // Nothing may pull from the ring, or call back, once this object goes.
     if (output)
         output->stop();
+    m_sdl.stop();
     m_decoder.reset();
 }
 
@@ -235,7 +243,7 @@ void PlaybackWorker::resetStream(std::int64_t startFrame)
     m_baseFrame = startFrame;
 }
 
-void PlaybackWorker::dropTrack(Phase phase)
+void PlaybackWorker::dropTrack(Phase phase, bool release)
 {
     AudioOutput *output = nullptr;
     {
@@ -243,7 +251,9 @@ void PlaybackWorker::dropTrack(Phase phase)
         output = m_output;
         m_output = nullptr;
     }
-    if (output)
+    if (output && release)
+        output->release();
+    else if (output)
         output->stop();
     m_decoder.reset();
     resetStream(0);
@@ -374,9 +384,8 @@ void PlaybackWorker::seekTo(double seconds)
 
 void PlaybackWorker::finishTrack()
 {
-    // The end is told first: closing a device can take a while.
     m_post({Event::Ended, m_serial, {}, 0});
-    dropTrack(Phase::Ended);
+    dropTrack(Phase::Ended, true);
 }
 
 void PlaybackWorker::outputFailed(const std::string &reason)
@@ -428,6 +437,13 @@ void PlaybackWorker::drained()
 {
     std::lock_guard lock(m_mutex);
     m_drained = true;
+    m_workerCv.notify_one();
+}
+
+void PlaybackWorker::outputIdle()
+{
+    std::lock_guard lock(m_mutex);
+    m_outputIdle = true;
     m_workerCv.notify_one();
 }
 

@@ -79,6 +79,7 @@ private:
     std::size_t pull(std::int16_t *out, std::size_t frames) override;
     void drained() override;
     void failed(const std::string &reason) override;
+    void outputIdle() override;
 
     void enqueue(Command command, bool newRequest);
     void run();
@@ -91,7 +92,8 @@ private:
     void seekTo(double seconds);
     void finishTrack();
     void outputFailed(const std::string &reason);
-    void dropTrack(Phase phase);
+    // release: the track was heard to its end, and the output may stay open for the next.
+    void dropTrack(Phase phase, bool release = false);
     void resetStream(std::int64_t startFrame);
     void decodeChunk();
     bool isStale(std::uint64_t serial);
@@ -119,6 +121,7 @@ private:
     bool m_finishing = false;    // ... the output has been told so
     bool m_drained = false;      // ... and has played it
     std::string m_failure;       // the output stopped working
+    bool m_outputIdle = false;   // an output left open has been unused for a while
     bool m_filling = true;
     bool m_producerWaiting = false;
     std::int64_t m_baseFrame = 0; // track frame where the output's count starts
