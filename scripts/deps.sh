@@ -6,7 +6,7 @@ build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools lib
 # What the program needs to run, as the Debian package names it (libpulse0 and SDL are loaded at
 # run time; qt6-wayland lets the window open on a Wayland desktop).
 run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 libpulse0 fonts-liberation qt6-wayland)
-test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
+test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev libxtst-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
            pulseaudio pulseaudio-utils python3-numpy desktop-file-utils appstream libbenchmark-dev
            dpkg-dev file binutils groff-base man-db)
 
