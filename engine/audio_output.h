@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,9 @@ public:
         virtual ~Source() = default;
         // Copies up to frames frames into out and returns how many; never waits.
         virtual std::size_t pull(std::int16_t *out, std::size_t frames) = 0;
-        // After finish(): the last sample handed over has been played.
-        virtual void drained() = 0;
+        // After finish(): the last sample handed over has been played, or will have been at
+        // heardAt; a later call may bring heardAt forward.
+        virtual void drained(std::chrono::steady_clock::time_point heardAt) = 0;
         // The output stopped working under a track (a sound server went away).
         virtual void failed(const std::string &reason) = 0;
         // Called on the output's thread: it has been silent long enough to be closed; the engine's

@@ -145,6 +145,10 @@ void PlaybackWorker::run()
             continue;
         }
         if (m_phase == Phase::Playing) {
+            if (m_drained && std::chrono::steady_clock::now() < m_heardAt) {
+                m_workerCv.wait_until(lock, m_heardAt);
+                continue;
+            }
             if (m_drained) {
                 lock.unlock();
                 finishTrack();
@@ -433,9 +437,10 @@ std::size_t PlaybackWorker::pull(std::int16_t *out, std::size_t frames)
     return got;
 }
 
-void PlaybackWorker::drained()
+void PlaybackWorker::drained(std::chrono::steady_clock::time_point heardAt)
 {
     std::lock_guard lock(m_mutex);
+    m_heardAt = m_drained ? std::min(m_heardAt, heardAt) : heardAt;
     m_drained = true;
     m_workerCv.notify_one();
 }

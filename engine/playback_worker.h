@@ -77,7 +77,7 @@ private:
 
     // The output's side, on its thread.
     std::size_t pull(std::int16_t *out, std::size_t frames) override;
-    void drained() override;
+    void drained(std::chrono::steady_clock::time_point heardAt) override;
     void failed(const std::string &reason) override;
     void outputIdle() override;
 
@@ -119,7 +119,8 @@ private:
     long m_rate = 0;
     bool m_eof = false;          // the decoder has nothing more for the ring
     bool m_finishing = false;    // ... the output has been told so
-    bool m_drained = false;      // ... and has played it
+    bool m_drained = false;      // ... and has played it, or will have at m_heardAt
+    std::chrono::steady_clock::time_point m_heardAt;
     std::string m_failure;       // the output stopped working
     bool m_outputIdle = false;   // an output left open has been unused for a while
     bool m_filling = true;

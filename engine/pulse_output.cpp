@@ -593,7 +593,7 @@ void PulseOutput::drainDone(pa_stream *, int success, void *self)
     pa().pa_operation_unref(me->m_drain);
     me->m_drain = nullptr;
     if (success && me->m_source)
-        me->m_source->drained();
+        me->m_source->drained(std::chrono::steady_clock::now());
 }
 
 void PulseOutput::operationDone(pa_stream *, int, void *self)

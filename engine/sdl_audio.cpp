@@ -10,8 +10,9 @@
 
 namespace {
 
-// Buffers the device and the sound server behind it hold before a sample is heard.
-constexpr int kPlayOutBuffers = 2;
+// Buffers the device and the sound server behind it hold before a sample is heard: the frames
+// of a buffer are heard about one buffer after it was handed over.
+constexpr int kPlayOutBuffers = 1;
 // A device unused this long is closed: long enough for the advance to the next track.
 constexpr int kIdleSeconds = 2;
 
@@ -305,6 +306,7 @@ void SdlAudio::fill(unsigned char *stream, int bytes)
     const std::size_t frames = static_cast<std::size_t>(bytes) / (channels * sizeof(std::int16_t));
     std::size_t got = 0;
     bool drained = false;
+    std::chrono::steady_clock::time_point heardAt;
     bool idle = false;
     Source *source = nullptr;
     {
@@ -313,13 +315,23 @@ void SdlAudio::fill(unsigned char *stream, int bytes)
         if (m_pulling) {
             got = m_source->pull(out, frames);
             m_consumed += static_cast<std::int64_t>(got);
-            // After the end, the device and the server behind it still hold the last buffers:
-            // the track has been heard once a few more have been asked for.
-            if (got > 0)
+            // After the end, the device and the server behind it still hold the last buffer: its
+            // last frame is heard a buffer after it was handed over. A device that takes buffers
+            // faster than it plays (the disk driver) asks for the next one sooner: then it is now.
+            const auto now = std::chrono::steady_clock::now();
+            if (got > 0) {
                 m_emptyBuffers = 0;
-            else if (m_finishing && ++m_emptyBuffers >= kPlayOutBuffers) {
-                m_finishing = false;
+                m_lastGot = got;
+                m_lastAt = now;
+            } else if (m_finishing) {
+                ++m_emptyBuffers;
                 drained = true;
+                heardAt = now;
+                if (m_emptyBuffers > kPlayOutBuffers)
+                    m_finishing = false;
+                else
+                    heardAt = m_lastAt + std::chrono::microseconds(
+                        (static_cast<std::int64_t>(frames + m_lastGot) * 1000000) / m_format.rate);
             }
         } else {
             m_idleFrames += static_cast<std::int64_t>(frames);
@@ -338,7 +350,7 @@ void SdlAudio::fill(unsigned char *stream, int bytes)
     else
         pcm::applyGain(out, samples, m_gain.load(std::memory_order_relaxed));
     if (drained)
-        source->drained();
+        source->drained(heardAt);
     if (idle)
         source->outputIdle();
 }

@@ -3,6 +3,7 @@
 #include "engine/audio_output.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -65,6 +66,8 @@ private:
     bool m_pulling = false;      // the device takes the source's frames, else silence
     bool m_finishing = false;
     int m_emptyBuffers = 0;
+    std::size_t m_lastGot = 0; // frames in the last buffer that held any, handed at m_lastAt
+    std::chrono::steady_clock::time_point m_lastAt;
     std::int64_t m_idleFrames = 0; // silence handed out since the device stopped pulling
     bool m_idleTold = false;
     std::atomic<float> m_gain{1.0f};
