@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/translations.h"
 #include "core/names.h"
 #include "engine/engine_factory.h"
 #include "engine/media_engine.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFont>
 #include <QIcon>
+#include <QLocale>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -27,10 +29,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(kProgramName);
     QCoreApplication::setApplicationName(kProgramName);
     QCoreApplication::setApplicationVersion(QStringLiteral(VARNOLA_VERSION_STRING));
+    installTranslations(app, QLocale::system());
 
-    // The window's classic UI font has no metric-compatible stand-in of its own on Linux; name
-    // one, which also spares fontconfig a search through every installed font at start-up.
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    frmMP3main::nameFontStandIns();
 
     QtPlatform platform;
     std::unique_ptr<MediaEngine> engine = createDefaultEngine();

@@ -8,6 +8,7 @@ class FileList;
 class PlaylistModel;
 class PlaylistView;
 class QAction;
+class QPalette;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -65,3 +66,7 @@ struct MainControls
 // Creates every control at its place in window (inside Frame1), the timers and both popup menus,
 // all owned by window. The transport panel is not yet bound to an engine.
 MainControls createMainControls(QWidget *window);
+
+// The strip, the playlist and the browser lists in their classic light-on-dark colours, taken
+// from theme where its colours keep the designed contrast. Called again when the theme changes.
+void applyClassicColours(const MainControls &controls, const QPalette &theme);

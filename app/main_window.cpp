@@ -9,12 +9,14 @@
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
 #include "platform/twips.h"
+#include "platform/window_close_watch.h"
 #include "player/path_rules.h"
 #include "player/player.h"
 #include "playlist/playlist_panel.h"
 #include "playlist_files/playlist_files.h"
 #include "title_display/title_display.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,6 +26,7 @@
 namespace {
 constexpr int kClientWidth = 7080;
 constexpr int kClientHeight = 2625;
+constexpr int kAboveMiddle = 600;
 } // namespace
 
 frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *parent)
@@ -46,6 +49,7 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
     m_playlistFiles = new PlaylistFiles(*this, m_ui, this);
     m_browser = new Browser(*this, m_ui, this);
     m_helpAbout = new HelpAbout(*this, m_ui, this);
+    m_closeWatch = WindowCloseWatch::forWindowSystem(this);
 }
 
 frmMP3main::~frmMP3main()
@@ -60,14 +64,16 @@ frmMP3main::~frmMP3main()
     delete m_titleDisplay;
 }
 
+void frmMP3main::nameFontStandIns()
+{
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
 bool frmMP3main::Load(const QString &commandLine)
 {
-    // 1. Centred, 600 twips above the middle.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + (s.width() - width()) / 2,
-             s.y() + (s.height() - height()) / 2 - twips::toPixels(600));
-    }
+    // 1. Centred, 600 twips above the middle: by the client size until a window manager has
+    // framed the window (see event()).
+    centre(size());
     // 2. One instance only.
     if (!platform().instance->acquire())
         return false;
@@ -76,7 +82,7 @@ bool frmMP3main::Load(const QString &commandLine)
         m_titleDisplay->loadSetting();
         // 4. A sound device.
         if (!engine()->IsSoundDeviceReady()) {
-            platform().messages->show(QStringLiteral("Sound card is busy or not enabled!"),
+            platform().messages->show(tr("Sound card is busy or not enabled!"),
                                       MessageBoxes::Icon::Critical, kProgramName);
             return true;
         }
@@ -94,7 +100,7 @@ bool frmMP3main::Load(const QString &commandLine)
         }
         if (!commandLine.isEmpty())
             platform().messages->show(
-                QStringLiteral("The program is not designed to handle the associated file format."),
+                tr("The program is not designed to handle the associated file format."),
                 MessageBoxes::Icon::Information, kProgramName);
         setWindowTitle(kProgramName);
         m_ui.lblMP3display->setText(kProgramName);
@@ -105,10 +111,46 @@ bool frmMP3main::Load(const QString &commandLine)
     return true;
 }
 
+void frmMP3main::centre(const QSize &outer)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        // A top-level widget's position is that of its frame.
+        move(s.x() + (s.width() - outer.width()) / 2,
+             s.y() + (s.height() - outer.height()) / 2 - twips::toPixels(kAboveMiddle));
+    }
+}
+
+bool frmMP3main::event(QEvent *event)
+{
+    // The window manager's frame is known once it has placed the framed window: centred again by
+    // the outer size, once. Without a window manager the frame is the client area itself.
+    const QEvent::Type type = event->type();
+    if (!m_centredByFrame && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+        && isVisible() && frameGeometry().size() != size()) {
+        m_centredByFrame = true;
+        centre(frameGeometry().size());
+    }
+    return QWidget::event(event);
+}
+
+void frmMP3main::changeEvent(QEvent *event)
+{
+    // A theme switched while the program runs: its colours are checked again.
+    if (event->type() == QEvent::PaletteChange && m_ui.lblMP3display)
+        applyClassicColours(m_ui, palette());
+    QWidget::changeEvent(event);
+}
+
 void frmMP3main::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program at once, whatever else is open.
+    // Closing the main window ends the program at once, whatever else is open: the help window,
+    // the about box, a message box or a file dialog go with it, without closing steps of their own.
     event->accept();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isVisible())
+            w->hide();
+    }
     QCoreApplication::exit(0);
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class Browser;
@@ -15,6 +16,7 @@ class Player;
 class PlaylistFiles;
 class PlaylistPanel;
 class TitleDisplay;
+class WindowCloseWatch;
 
 // The main window: creates every control at its place, the two popup menus and the timers, and
 // the components that handle them. It is the components' context: it holds the values they share
@@ -25,6 +27,11 @@ class frmMP3main : public QWidget, public WindowContext
 public:
     frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *parent = nullptr);
     ~frmMP3main() override;
+
+    // The window's classic UI font has no metric-compatible stand-in of its own on Linux: names
+    // one, which also spares fontconfig a search through every installed font at start-up. Called
+    // before any window is made.
+    static void nameFontStandIns();
 
     // The start-up sequence. False when another instance runs: the caller ends without showing.
     bool Load(const QString &commandLine);
@@ -42,6 +49,8 @@ public:
     void setHeightTwips(int twips) override;
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -56,6 +65,9 @@ private:
     void ShowTrackTitle(const QString &path) override;
     void setTitlePointSize(int size) override;
 
+    // Left, top of the window whose outer size is outer: centred, 600 twips above the middle.
+    void centre(const QSize &outer);
+
     MainControls m_ui;
     std::optional<int> m_heightTwips; // the height set last, exact while the window keeps it
     Player *m_player = nullptr;
@@ -64,4 +76,6 @@ private:
     Browser *m_browser = nullptr;
     TitleDisplay *m_titleDisplay = nullptr;
     HelpAbout *m_helpAbout = nullptr;
+    std::unique_ptr<WindowCloseWatch> m_closeWatch;
+    bool m_centredByFrame = false;
 };

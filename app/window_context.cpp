@@ -14,7 +14,7 @@ WindowContext::~WindowContext() = default;
 void WindowContext::StandardErrorReport(const QString &description)
 {
     setBusy(false);
-    m_platform.messages->show(kErrorPrefix + description, MessageBoxes::Icon::Critical, kProgramName);
+    m_platform.messages->show(errorPrefix() + description, MessageBoxes::Icon::Critical, kProgramName);
 }
 
 void WindowContext::setBusy(bool busy)

@@ -7,6 +7,7 @@
 #include "browser/folder_listing.h"
 #include "core/names.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard_popup.h"
 #include "platform/message_boxes.h"
 #include "platform/popup_menus.h"
 
@@ -49,6 +50,7 @@ Browser::Browser(WindowContext &context, const MainControls &controls, QObject *
     connect(m_ui.mnuRefresh, &QAction::triggered, this, &Browser::mnuRefresh_Click);
     m_ui.Drive1->installEventFilter(this);
     m_ui.Dir1->installEventFilter(this);
+    m_ui.File1->installEventFilter(this);
     // Mouse presses over a list arrive at its viewport.
     m_ui.Dir1->viewport()->installEventFilter(this);
     m_ui.File1->viewport()->installEventFilter(this);
@@ -57,6 +59,12 @@ Browser::Browser(WindowContext &context, const MainControls &controls, QObject *
 
 bool Browser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The menu key or Shift+F10 opens the popup a right press opens, at the current item.
+    if ((watched == m_ui.Dir1 || watched == m_ui.File1 || watched == m_ui.lblMP3display)
+        && keyboard_popup::isRequest(event)) {
+        FileOptions_MouseDown(kRightButton, keyboard_popup::position(static_cast<QWidget *>(watched)));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && (watched == m_ui.Drive1 || watched == m_ui.Dir1)) {
         const int code = keys::codeOf(static_cast<QKeyEvent *>(event)->key());
         if (code == keys::F1) {

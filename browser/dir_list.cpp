@@ -12,67 +12,103 @@
 
 namespace {
 constexpr int kIndent = 8; // pixels per level, as the classic list steps in
+// Deep folders step in less, so the open folder and its subfolders keep most of the width.
+constexpr int kMostIndentPerWidth = 4; // at most a quarter of the width
 
 // Drawn here: the style's folder icons come from the icon theme, whose lookup was the largest
-// single cost of showing the window.
-QIcon folderIcon(bool open)
+// single cost of showing the window. Outlined in the list's text colour, so they show on its
+// background in any theme.
+QPixmap folderPixmap(bool open, int size, const QColor &outline, const QColor &fill)
 {
-    QPixmap pixmap(16, 16);
+    QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(128, 96, 0), 1));
-    p.setBrush(QColor(230, 190, 60));
+    p.scale(size / 16.0, size / 16.0);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(fill);
     p.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6.5, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
                              QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
     if (open) {
-        p.setBrush(QColor(250, 220, 110));
+        p.setBrush(fill.lighter(115));
         p.drawPolygon(QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5),
                                  QPointF(1.5, 13.5)}));
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+QIcon folderIcon(bool open, int size, const QPalette &palette)
+{
+    const QColor fill(230, 190, 60);
+    QIcon icon(folderPixmap(open, size, palette.color(QPalette::Active, QPalette::Text), fill));
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::Text);
+    icon.addPixmap(folderPixmap(open, size, disabled, disabled.darker(150)), QIcon::Disabled);
+    return icon;
 }
 
 // Open folders for the ancestors, closed ones for the subfolders, each level stepped in. Drawn
-// from the row alone, so a folder of thousands of subfolders costs no per-item data.
+// from the row alone, so a folder of thousands of subfolders costs no per-item data. The icon is
+// drawn here, not by the style, which would make a row with an icon taller than a row of text:
+// the rows stay as tall as the file list's.
 class FolderDelegate : public QStyledItemDelegate
 {
 public:
     explicit FolderDelegate(DirList *list)
         : QStyledItemDelegate(list)
         , m_list(list)
-        , m_open(folderIcon(true))
-        , m_closed(folderIcon(false))
     {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override
     {
+        const int size = iconSize(option);
+        const QRect icon(option.rect.left() + indent(index.row()) + 1,
+                         option.rect.top() + (option.rect.height() - size) / 2, size, size);
+        const bool open = index.row() < m_list->ancestorCount();
+        const QIcon::Mode mode = option.state & QStyle::State_Enabled ? QIcon::Normal : QIcon::Disabled;
+        painter->drawPixmap(icon, icons(option, size)[open ? 0 : 1].pixmap(size, size, mode));
         QStyleOptionViewItem o(option);
-        o.rect.adjust(level(index.row()) * kIndent, 0, 0, 0);
+        o.rect.setLeft(icon.right() + 3);
         QStyledItemDelegate::paint(painter, o, index);
     }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(level(index.row()) * kIndent, 0);
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const bool open = index.row() < m_list->ancestorCount();
-        option->icon = open ? m_open : m_closed;
-        option->features |= QStyleOptionViewItem::HasDecoration;
+        // The row spans the list's width and long names are elided: no sideways scrolling.
+        return QSize(indent(index.row()) + iconSize(option) + 3,
+                     QStyledItemDelegate::sizeHint(option, index).height());
     }
 
 private:
-    int level(int row) const { return std::min(row, m_list->ancestorCount()); }
+    static int iconSize(const QStyleOptionViewItem &option) { return option.fontMetrics.height() - 2; }
+
+    int indent(int row) const
+    {
+        const int deepest = m_list->ancestorCount();
+        const int step = std::min(kIndent, m_list->viewport()->width() / kMostIndentPerWidth
+                                               / std::max(1, deepest));
+        return std::min(row, deepest) * step;
+    }
+
+    // Open and closed, redrawn when the list's colours or font change.
+    const QIcon *icons(const QStyleOptionViewItem &option, int size) const
+    {
+        const QRgb colours[2] = {option.palette.color(QPalette::Active, QPalette::Text).rgba(),
+                                 option.palette.color(QPalette::Disabled, QPalette::Text).rgba()};
+        if (size != m_iconSize || colours[0] != m_colours[0] || colours[1] != m_colours[1]) {
+            m_iconSize = size;
+            m_colours[0] = colours[0];
+            m_colours[1] = colours[1];
+            m_icons[0] = folderIcon(true, size, option.palette);
+            m_icons[1] = folderIcon(false, size, option.palette);
+        }
+        return m_icons;
+    }
 
     DirList *m_list;
-    QIcon m_open;
-    QIcon m_closed;
+    mutable int m_iconSize = -1;
+    mutable QRgb m_colours[2] = {0, 0};
+    mutable QIcon m_icons[2];
 };
 } // namespace
 
@@ -81,6 +117,8 @@ DirList::DirList(QWidget *parent)
 {
     setUniformItemSizes(true);
     setItemDelegate(new FolderDelegate(this));
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *it) { emit OpenRequested(folderAt(row(it))); });
 }
@@ -130,6 +168,7 @@ bool DirList::openFolder(const QString &folder, QString *error)
     clear();
     addItems(names);
     setCurrentRow(ancestorCount() - 1); // the open folder
+    scrollTo(currentIndex(), QAbstractItemView::PositionAtTop); // and its subfolders below it
     emit Change();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLatin1String>
 
 // The program's names as its windows and messages show them. Constant-initialised, so they are
@@ -11,4 +12,9 @@ inline constexpr QLatin1String kProgramName("Varnola");
 // The application title: message boxes that give no title of their own show it.
 inline constexpr QLatin1String kApplicationTitle("Tarvessa");
 // The start of every standard error report; the failure's description follows.
-inline constexpr QLatin1String kErrorPrefix("The following error occured:  ");
+inline constexpr QLatin1String kErrorPrefix(QT_TRANSLATE_NOOP("frmMP3main", "The following error occured:  "));
+// The same in the user's language.
+inline QString errorPrefix()
+{
+    return QCoreApplication::translate("frmMP3main", kErrorPrefix.data());
+}

@@ -4,6 +4,8 @@
 
 #include <mpg123.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,12 @@
 #include <unistd.h>
 
 namespace {
+
+// A failure's reason as the user reads it, in the user's language.
+std::string text(const char *reason)
+{
+    return QCoreApplication::translate("Mp3Decoder", reason).toStdString();
+}
 
 // Enough decoded audio to know the stream really is MPEG audio: a few frames.
 constexpr std::size_t kCheckFrames = 4 * 1152;
@@ -301,17 +309,17 @@ std::string Mp3Decoder::failureText() const
     case Failure::None:
         return {};
     case Failure::Missing:
-        return "the file does not exist";
+        return text(QT_TRANSLATE_NOOP("Mp3Decoder", "the file does not exist"));
     case Failure::Unreadable:
-        return "the file cannot be read (" + std::string(std::strerror(m_errno ? m_errno : EIO)) + ")";
+        return text(QT_TRANSLATE_NOOP("Mp3Decoder", "the file cannot be read")) + " (" + std::strerror(m_errno ? m_errno : EIO) + ")";
     case Failure::NotAFile:
-        return m_errno == EISDIR ? "it is a folder, not a file" : "it is not a regular file";
+        return text(m_errno == EISDIR ? QT_TRANSLATE_NOOP("Mp3Decoder", "it is a folder, not a file") : QT_TRANSLATE_NOOP("Mp3Decoder", "it is not a regular file"));
     case Failure::Empty:
-        return "the file is empty";
+        return text(QT_TRANSLATE_NOOP("Mp3Decoder", "the file is empty"));
     case Failure::NotMpegAudio:
-        return "it is not MPEG audio";
+        return text(QT_TRANSLATE_NOOP("Mp3Decoder", "it is not MPEG audio"));
     case Failure::NoMemory:
-        return "out of memory";
+        return text(QT_TRANSLATE_NOOP("Mp3Decoder", "out of memory"));
     }
     return {};
 }

@@ -158,7 +158,7 @@ void Mpg123Engine::deliver(const PlaybackWorker::Event &event)
 QString Mpg123Engine::describeFailure(const std::string &reason) const
 {
     printDiagnostic("cannot play " + QFile::encodeName(m_fileName).toStdString() + ": " + reason);
-    return QStringLiteral("Cannot play %1: %2.").arg(m_fileName, QString::fromStdString(reason));
+    return tr("Cannot play %1: %2.").arg(m_fileName, QString::fromStdString(reason));
 }
 
 void Mpg123Engine::changePlayState(int state, bool queued)

@@ -1,5 +1,7 @@
 #include "engine/playback_worker.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -333,7 +335,7 @@ void PlaybackWorker::startOutput(std::uint64_t serial)
     std::string error;
     if (!output->start(format, titleOf(m_path), this, &error)) {
         dropTrack(Phase::Idle);
-        m_post({Event::Failed, serial, "no sound output is available (" + error + ")", 0});
+        m_post({Event::Failed, serial, QCoreApplication::translate("PlaybackWorker", "no sound output is available").toStdString() + " (" + error + ")", 0});
         return;
     }
     m_phase = Phase::Playing;

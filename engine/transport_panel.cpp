@@ -20,15 +20,14 @@
 namespace {
 enum class Glyph { Play, Pause, Stop };
 
-// Drawn here: the style's standard media icons load the icon theme, which costs start-up time.
-QIcon mediaIcon(Glyph glyph)
+QPixmap glyphPixmap(Glyph glyph, const QColor &colour)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 40, 40));
+    p.setBrush(colour);
     switch (glyph) {
     case Glyph::Play:
         p.drawPolygon(QPolygonF({QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)}));
@@ -41,7 +40,17 @@ QIcon mediaIcon(Glyph glyph)
         p.drawRect(QRectF(3, 3, 10, 10));
         break;
     }
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+// Drawn here: the style's standard media icons load the icon theme, which costs start-up time.
+// In the button text colour of the theme, so a dark theme does not hide them.
+QIcon mediaIcon(Glyph glyph, const QPalette &palette)
+{
+    QIcon icon(glyphPixmap(glyph, palette.color(QPalette::Active, QPalette::ButtonText)));
+    icon.addPixmap(glyphPixmap(glyph, palette.color(QPalette::Disabled, QPalette::ButtonText)),
+                   QIcon::Disabled);
+    return icon;
 }
 // The poll wakes this long after the position reaches a whole second, when the time shown changes.
 constexpr int kPollLateMs = 20;
@@ -62,17 +71,25 @@ TransportPanel::TransportPanel(QWidget *parent)
     , m_seek(new QSlider(Qt::Horizontal, this))
     , m_time(new QLabel(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_play->setIcon(mediaIcon(Glyph::Play));
+    // The buttons and the seek bar take the focus; the panel itself has nothing to do with it.
+    setFocusPolicy(Qt::NoFocus);
+    updateGlyphs();
     m_play->setToolTip(tr("Play"));
-    m_pause->setIcon(mediaIcon(Glyph::Pause));
     m_pause->setToolTip(tr("Pause"));
-    m_stop->setIcon(mediaIcon(Glyph::Stop));
     m_stop->setToolTip(tr("Stop"));
+    m_play->setAccessibleName(tr("Play"));
+    m_play->setAccessibleDescription(tr("Plays the current track, or goes on after a pause."));
+    m_pause->setAccessibleName(tr("Pause"));
+    m_pause->setAccessibleDescription(tr("Pauses the track."));
+    m_stop->setAccessibleName(tr("Stop"));
+    m_stop->setAccessibleDescription(tr("Stops the track and goes back to its start."));
     m_seek->setRange(0, 0);
     m_seek->setSingleStep(5 * kSeekUnitsPerSecond);
     m_seek->setPageStep(30 * kSeekUnitsPerSecond);
     m_seek->setToolTip(tr("Position"));
+    m_seek->setAccessibleName(tr("Position"));
+    m_seek->setAccessibleDescription(tr("Drag to go to another place in the track."));
+    m_time->setAccessibleDescription(tr("Time played and length of the track"));
     m_time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *buttons = new QHBoxLayout;
@@ -200,6 +217,20 @@ bool TransportPanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TransportPanel::updateGlyphs()
+{
+    m_play->setIcon(mediaIcon(Glyph::Play, palette()));
+    m_pause->setIcon(mediaIcon(Glyph::Pause, palette()));
+    m_stop->setIcon(mediaIcon(Glyph::Stop, palette()));
+}
+
+void TransportPanel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        updateGlyphs();
+    QWidget::changeEvent(event);
 }
 
 void TransportPanel::keyPressEvent(QKeyEvent *event)

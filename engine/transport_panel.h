@@ -43,9 +43,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void updateGlyphs();
     void updateTimeText();
     void requestSeek();
 

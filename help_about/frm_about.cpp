@@ -1,5 +1,6 @@
 #include "help_about/frm_about.h"
 
+#include "core/contrast.h"
 #include "help_about/sys_info.h"
 #include "platform/twips.h"
 
@@ -15,6 +16,15 @@
 namespace {
 constexpr int kLogoPixels = 32;
 
+// Black text as designed, unless the theme's dialog background is too dark for it.
+QColor textColour(const QPalette &dialog)
+{
+    const QColor window = dialog.color(QPalette::Window);
+    const bool blackReads = contrast::ratio({0, 0, 0}, {window.red(), window.green(), window.blue()})
+                            >= contrast::kDesigned;
+    return blackReads ? QColor(Qt::black) : dialog.color(QPalette::WindowText);
+}
+
 QLabel *label(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *l = new QLabel(parent);
@@ -24,7 +34,7 @@ QLabel *label(QWidget *parent, const char *name, const QRect &geometry)
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setWordWrap(true);
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
+    p.setColor(QPalette::WindowText, textColour(parent->palette()));
     l->setPalette(p);
     return l;
 }
@@ -77,12 +87,17 @@ frmAbout::frmAbout(const Platform &platform, const QString &mainCaption, QWidget
 {
     setObjectName(QStringLiteral("frmAbout"));
     setFixedSize(twips::toPixels(4935), twips::toPixels(2535));
+    // The labels and buttons without a font of their own use the dialog's.
+    QFont dialogFont(QStringLiteral("MS Sans Serif"));
+    dialogFont.setPointSizeF(8.25);
+    setFont(dialogFont);
 
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     const QPoint iconAt(twips::toPixels(204), twips::toPixels(96));
     picIcon->setPixmap(logo());
     picIcon->setGeometry(QRect(iconAt, picIcon->pixmap().deviceIndependentSize().toSize()));
+    picIcon->setAccessibleName(tr("Logo"));
 
     lblTitle = label(this, "lblTitle", twips::rect(1008, 156, 3888, 480));
     QFont title(QStringLiteral("MS Sans Serif"));
@@ -94,11 +109,12 @@ frmAbout::frmAbout(const Platform &platform, const QString &mainCaption, QWidget
     Line1[1] = line(this, "Line1_1", 48, 4862, 1423, QColor(128, 128, 128));
     Line1[0] = line(this, "Line1_0", 48, 4891, 1435, Qt::white);
 
-    cmdOK = button(this, "cmdOK", QStringLiteral("OK"), twips::rect(3444, 1680, 1260, 345));
+    cmdOK = button(this, "cmdOK", tr("OK"), twips::rect(3444, 1680, 1260, 345));
+    cmdOK->setAccessibleDescription(tr("Closes this window."));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    cmdSysInfo = button(this, "cmdSysInfo", QStringLiteral("&System Info..."),
-                        twips::rect(3456, 2112, 1245, 345));
+    cmdSysInfo = button(this, "cmdSysInfo", tr("&System Info..."), twips::rect(3456, 2112, 1245, 345));
+    cmdSysInfo->setAccessibleDescription(tr("Starts the system's System Information program."));
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 
     Form_Load(mainCaption);
@@ -106,7 +122,7 @@ frmAbout::frmAbout(const Platform &platform, const QString &mainCaption, QWidget
 
 QString frmAbout::versionText()
 {
-    return QStringLiteral("Version %1.%2.%3")
+    return tr("Version %1.%2.%3")
         .arg(VARNOLA_VERSION_MAJOR)
         .arg(VARNOLA_VERSION_MINOR)
         .arg(VARNOLA_VERSION_PATCH);
@@ -118,10 +134,10 @@ void frmAbout::Form_Load(const QString &mainCaption)
         const QRect s = screen->geometry();
         move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
     }
-    setWindowTitle(QStringLiteral("About ") + mainCaption);
+    setWindowTitle(tr("About ") + mainCaption);
     lblVersion->setText(versionText());
     lblTitle->setText(mainCaption);
-    lblDescription->setText(QStringLiteral("This program is designed to play MP3 audio files. "));
+    lblDescription->setText(tr("This program is designed to play MP3 audio files. "));
 }
 
 void frmAbout::cmdOK_Click()

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     , m_platform(platform)
 {
     setObjectName(QStringLiteral("frmHelp"));
-    setWindowTitle(QStringLiteral("Help"));
+    setWindowTitle(tr("Help"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     setFont(f);
@@ -77,9 +78,9 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &frmHelp::Timer1_Timer);
 
-    mnuPopup = new QMenu(QStringLiteral("PopupHelp"), this);
+    mnuPopup = new QMenu(tr("PopupHelp"), this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    mnuClose = mnuPopup->addAction(QStringLiteral("Close Help Window"));
+    mnuClose = mnuPopup->addAction(tr("Close Help Window"));
     mnuClose->setObjectName(QStringLiteral("mnuClose"));
     connect(mnuClose, &QAction::triggered, this, &frmHelp::mnuClose_Click);
 
@@ -92,15 +93,15 @@ QString frmHelp::helpText()
         QString(),
         QString(),
         QString(),
-        QStringLiteral("   - Program is used to play MP3 audio formatted files "),
+        tr("   - Program is used to play MP3 audio formatted files "),
         QString(),
-        QStringLiteral("   - Right-Click to access the program's menu system"),
+        tr("   - Right-Click to access the program's menu system"),
         QString(),
-        QStringLiteral("   - Program uses standard playlist format (.m3u)"),
+        tr("   - Program uses standard playlist format (.m3u)"),
         QString(),
-        QStringLiteral("   - Uninstalls from Add/Remove Programs icon in Control Panel"),
+        tr("   - Uninstalls from Add/Remove Programs icon in Control Panel"),
         QString(),
-        QStringLiteral("   - Support:  ") + QStringLiteral(VARNOLA_SUPPORT_CONTACT),
+        tr("   - Support:  ") + QStringLiteral(VARNOLA_SUPPORT_CONTACT),
     };
     return lines.join(QStringLiteral("\r\n"));
 }
@@ -113,9 +114,9 @@ void frmHelp::Form_Load()
         const int top = s.y() + (s.height() - height()) / 2 - twips::toPixels(kLoadOffset);
         move(s.x() + (s.width() - width()) / 2, qMax(s.y(), top));
     }
-    setWindowTitle(kProgramName + QStringLiteral(" Help"));
+    setWindowTitle(kProgramName + tr(" Help"));
     lblAppName->setText(kProgramName);
-    lblInfo->setText(QStringLiteral("Basic Information "));
+    lblInfo->setText(tr("Basic Information "));
     lblHelp->setText(helpText());
     fitHelpText();
     Timer1->start();
@@ -141,8 +142,9 @@ void frmHelp::Timer1_Timer()
     setHeightTwips(kOpeningStart);
     const int h0 = kOpeningStart;
     for (int h = h0; h <= h0 + kTravel; h += kStep) {
-        // A close that arrived while events were pumped has taken over the window.
-        if (m_closing)
+        // A close that arrived while events were pumped has taken over the window, or the
+        // program is ending.
+        if (m_closing || m_abandoned)
             return;
         setHeightTwips(h);
         QCoreApplication::processEvents();
@@ -155,7 +157,7 @@ void frmHelp::Form_Unload()
     Timer1->stop();
     setHeightTwips(kClosingStart);
     const int h1 = kClosingStart;
-    for (int h = h1; h >= h1 - kTravel; h -= kStep) {
+    for (int h = h1; h >= h1 - kTravel && !m_abandoned; h -= kStep) {
         setHeightTwips(h);
         QCoreApplication::processEvents();
     }
@@ -164,7 +166,10 @@ void frmHelp::Form_Unload()
 
 void frmHelp::setHeightTwips(int value)
 {
-    setFixedHeight(twips::toPixels(value));
+    // Outer heights: once a window manager has framed the window, its title bar and borders are
+    // part of them, and the animation starts from the bare title bar.
+    const int frame = frameGeometry().height() - height();
+    setFixedHeight(std::max(1, twips::toPixels(value) - frame));
     m_heights.append(value);
     emit heightSet(value);
 }
@@ -178,6 +183,14 @@ void frmHelp::closeEvent(QCloseEvent *event)
     }
     Form_Unload();
     event->accept();
+}
+
+void frmHelp::hideEvent(QHideEvent *event)
+{
+    // Hidden by the program, not minimised with its owner: the main window has closed.
+    if (!event->spontaneous())
+        m_abandoned = true;
+    QDialog::hideEvent(event);
 }
 
 void frmHelp::keyPressEvent(QKeyEvent *event)

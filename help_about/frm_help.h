@@ -45,6 +45,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -58,4 +59,5 @@ private:
     Platform m_platform;
     QList<int> m_heights;
     bool m_closing = false;
+    bool m_abandoned = false; // hidden by the program: no more animation steps
 };

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/program_starter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ QString asCommandLine(const QString &path)
 
 void reportUnavailable(const Platform &platform)
 {
-    platform.messages->show(QStringLiteral("System Information Is Unavailable At This Time"),
+    platform.messages->show(QCoreApplication::translate("frmAbout", "System Information Is Unavailable At This Time"),
                             MessageBoxes::Icon::None, kApplicationTitle);
 }
 } // namespace

@@ -109,7 +109,7 @@ public:
         const QStringList parts = QProcess::splitCommand(commandLine);
         if (parts.isEmpty()) {
             if (error)
-                *error = QStringLiteral("No program to start.");
+                *error = QCoreApplication::translate("QtPlatform", "No program to start.");
             return false;
         }
         QString program = parts.first();
@@ -120,7 +120,7 @@ public:
         }
         if (!QProcess::startDetached(program, parts.mid(1))) {
             if (error)
-                *error = QStringLiteral("Cannot start %1.").arg(program);
+                *error = QCoreApplication::translate("QtPlatform", "Cannot start %1.").arg(program);
             return false;
         }
         return true;

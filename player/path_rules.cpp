@@ -2,6 +2,8 @@
 
 #include "core/step_error.h"
 
+#include <QCoreApplication>
+
 PathStyle nativePathStyle()
 {
 #ifdef Q_OS_WIN
@@ -19,13 +21,13 @@ QChar pathSeparator(PathStyle style)
 QString TitleFromPath(const QString &path, PathStyle style)
 {
     if (path.size() <= 4)
-        throw StepError(QStringLiteral("No track title can be taken from \"%1\".").arg(path));
+        throw StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".").arg(path));
     QString rest = path.left(path.size() - 4);
     const int sep = rest.lastIndexOf(pathSeparator(style));
     if (sep >= 0)
         rest = rest.mid(sep + 1);
     if (rest.isEmpty())
-        throw StepError(QStringLiteral("No track title can be taken from \"%1\".").arg(path));
+        throw StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".").arg(path));
     return rest.left(1).toUpper() + rest.mid(1);
 }
 

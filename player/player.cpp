@@ -56,7 +56,7 @@ void Player::AddToPlaylist()
     // This routine's failures carry no icon and the application's own title.
     auto report = [this](const QString &description) {
         m_ctx.setBusy(false);
-        m_ctx.platform().messages->show(kErrorPrefix + description, MessageBoxes::Icon::None,
+        m_ctx.platform().messages->show(errorPrefix() + description, MessageBoxes::Icon::None,
                                         kApplicationTitle);
     };
     PlaylistModel *list = m_ui.playlist;
@@ -84,7 +84,7 @@ void Player::AddToPlaylist()
         if (!m_ctx.pendingPath().isEmpty()) {
             m_ctx.setBusy(false);
             m_ctx.platform().messages->show(
-                QStringLiteral("Cannot play back the file.  The format is not supported. (Error=80040265)"),
+                tr("Cannot play back the file.  The format is not supported. (Error=80040265)"),
                 MessageBoxes::Icon::Critical, kProgramName);
             m_ctx.setPendingPath(QString());
             return;

@@ -5,6 +5,7 @@
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/key_codes.h"
+#include "platform/keyboard_popup.h"
 #include "platform/message_boxes.h"
 #include "platform/popup_menus.h"
 #include "player/path_rules.h"
@@ -30,8 +31,8 @@ constexpr int kSlideStep = 30;
 QString droppedPath(const QUrl &url)
 {
     if (!url.isLocalFile())
-        throw StepError(QStringLiteral("\"%1\" is not a file on this computer, so it cannot be "
-                                       "added to the playlist.")
+        throw StepError(PlaylistPanel::tr("\"%1\" is not a file on this computer, so it cannot be "
+                                          "added to the playlist.")
                             .arg(url.toDisplayString()));
     return QDir::toNativeSeparators(url.toLocalFile());
 }
@@ -54,6 +55,7 @@ PlaylistPanel::PlaylistPanel(WindowContext &context, const MainControls &control
     connect(view, &PlaylistView::DblClick, this, &PlaylistPanel::lstPlaylist_DblClick);
     connect(view, &PlaylistView::KeyDown, this, &PlaylistPanel::lstPlaylist_KeyDown);
     connect(view, &PlaylistView::OLEDragDrop, this, &PlaylistPanel::lstPlaylist_OLEDragDrop);
+    view->installEventFilter(this);
     // mnuClear and mnuClear2 are one action, so one connection serves both menus.
     connect(m_ui.mnuClear, &QAction::triggered, this, &PlaylistPanel::ClearPlaylist);
     connect(m_ui.mnuPlayfromPlaylist, &QAction::triggered, this, &PlaylistPanel::mnuPlayfromPlaylist_Click);
@@ -72,6 +74,7 @@ void PlaylistPanel::ShowPlaylistPanel()
     QPointer<PlaylistPanel> alive(this);
     m_ui.cmdPlaylist->setEnabled(false);
     m_ui.lstPlaylist->setVisible(true);
+    setMoveButtonsTabStops(true);
     const int start = m_ctx.heightTwips();
     const int target = start + kPanelHeight;
     for (int h = start; h <= target; h += kSlideStep) {
@@ -80,7 +83,7 @@ void PlaylistPanel::ShowPlaylistPanel()
         if (!alive)
             return; // the window went away during the slide
     }
-    m_ui.cmdPlaylist->setText(QStringLiteral("Hide Playlist"));
+    m_ui.cmdPlaylist->setText(tr("Hide Playlist"));
     m_ui.cmdPlaylist->setEnabled(true);
 }
 
@@ -97,8 +100,16 @@ void PlaylistPanel::HidePlaylistPanel()
             return;
     }
     m_ui.lstPlaylist->setVisible(false);
-    m_ui.cmdPlaylist->setText(QStringLiteral("View Playlist"));
+    setMoveButtonsTabStops(false);
+    m_ui.cmdPlaylist->setText(tr("View Playlist"));
     m_ui.cmdPlaylist->setEnabled(true);
+}
+
+void PlaylistPanel::setMoveButtonsTabStops(bool on)
+{
+    // Below the window's edge while the panel is shut: Tab must not go there.
+    for (QToolButton *b : m_ui.cmdSort)
+        b->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void PlaylistPanel::cmdPlaylist_Click()
@@ -141,6 +152,11 @@ void PlaylistPanel::cmdSort_MouseUp(int)
 
 bool PlaylistPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    // The menu key or Shift+F10 opens the popup a right press opens, at the current item.
+    if (watched == m_ui.lstPlaylist && keyboard_popup::isRequest(event)) {
+        showPlaylistMenu(keyboard_popup::position(m_ui.lstPlaylist));
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         for (int i = 0; i < static_cast<int>(m_ui.cmdSort.size()); ++i) {
             if (watched == m_ui.cmdSort[i])
@@ -158,15 +174,19 @@ void PlaylistPanel::lstPlaylist_Click(int index)
 void PlaylistPanel::lstPlaylist_MouseDown(Qt::MouseButton, Qt::MouseButtons buttons,
                                           const QPoint &globalPos)
 {
-    if (buttons == Qt::RightButton) {
-        const bool hasItems = m_ui.playlist->count() > 0;
-        m_ui.mnuPlayfromPlaylist->setEnabled(hasItems);
-        m_ui.mnuDelete->setEnabled(hasItems);
-        UpdatePlaylistMenus();
-        // Returns after the chosen command has run.
-        m_ctx.platform().popups->popup(m_ui.mnuPlaylist, globalPos);
-    }
+    if (buttons == Qt::RightButton)
+        showPlaylistMenu(globalPos);
     m_pressIndex = m_ui.playlist->currentIndex();
+}
+
+void PlaylistPanel::showPlaylistMenu(const QPoint &globalPos)
+{
+    const bool hasItems = m_ui.playlist->count() > 0;
+    m_ui.mnuPlayfromPlaylist->setEnabled(hasItems);
+    m_ui.mnuDelete->setEnabled(hasItems);
+    UpdatePlaylistMenus();
+    // Returns after the chosen command has run.
+    m_ctx.platform().popups->popup(m_ui.mnuPlaylist, globalPos);
 }
 
 void PlaylistPanel::lstPlaylist_MouseUp()
@@ -216,7 +236,7 @@ void PlaylistPanel::mnuPlayfromPlaylist_Click()
     const QString path = m_ui.playlist->currentText();
     if (path.isEmpty()) {
         // Nothing would start playing, so nothing would take the busy cursor away.
-        m_ctx.StandardErrorReport(QStringLiteral("No track is selected in the playlist."));
+        m_ctx.StandardErrorReport(tr("No track is selected in the playlist."));
         return;
     }
     playTrack(path, [this](const QString &d) { m_ctx.StandardErrorReport(d); });
@@ -243,8 +263,8 @@ void PlaylistPanel::lstPlaylist_OLEDragDrop(const QMimeData *data)
     try {
         const QList<QUrl> urls = data && data->hasUrls() ? data->urls() : QList<QUrl>();
         if (urls.isEmpty())
-            throw StepError(QStringLiteral("Only files can be dropped on the playlist: "
-                                           "what was dropped holds no file names."));
+            throw StepError(tr("Only files can be dropped on the playlist: "
+                               "what was dropped holds no file names."));
         const QString first = droppedPath(urls.first());
         if (hasExtension(first, QStringLiteral(".m3u"))) {
             m_ctx.setPendingPath(first);

@@ -48,6 +48,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Enables the items as the list allows and shows the playlist's popup.
+    void showPlaylistMenu(const QPoint &globalPos);
+    void setMoveButtonsTabStops(bool on);
     // Hands path to the engine and shows its title; report gets each failing step's description.
     template <typename Report>
     void playTrack(const QString &path, Report &&report);

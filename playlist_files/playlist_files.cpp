@@ -41,7 +41,7 @@ FileDialogRequest PlaylistFiles::dialogRequest() const
     r.initialDir = m_fileName.isEmpty() ? m_ctx.platform().executableDir
                                         : QFileInfo(m_fileName).absolutePath();
     r.fileName = m_fileName;
-    r.filter = QStringLiteral("Playlist (*.m3u)");
+    r.filter = tr("Playlist (*.m3u)");
     return r;
 }
 
@@ -70,7 +70,7 @@ void PlaylistFiles::LoadPlaylistFromPath()
 PlaylistFiles::LoadResult PlaylistFiles::loadFrom(const QString &path)
 {
     auto fail = [this] {
-        m_ctx.platform().messages->show(QStringLiteral("Error Opening Playlist!"),
+        m_ctx.platform().messages->show(tr("Error Opening Playlist!"),
                                      MessageBoxes::Icon::Exclamation, kProgramName);
         return LoadResult::Failed;
     };
@@ -115,10 +115,10 @@ void PlaylistFiles::SavePlaylist()
     std::unique_ptr<QSaveFile> file =
         m_saveFileFactory ? m_saveFileFactory(path) : std::make_unique<QSaveFile>(path);
     if (!m3u::save(*file, m_ui.playlist->items())) {
-        m_ctx.platform().messages->show(QStringLiteral("Error Saving Playlist!"),
+        m_ctx.platform().messages->show(tr("Error Saving Playlist!"),
                                      MessageBoxes::Icon::Exclamation, kProgramName);
         return;
     }
-    m_ctx.platform().messages->show(QStringLiteral("Save Playlist Completed!"),
+    m_ctx.platform().messages->show(tr("Save Playlist Completed!"),
                                  MessageBoxes::Icon::Information, kProgramName);
 }

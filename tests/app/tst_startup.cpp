@@ -229,6 +229,26 @@ private slots:
         QCOMPARE(f.w->x(), screen.x() + (screen.width() - f.w->width()) / 2);
         QCOMPARE(f.w->y(), screen.y() + (screen.height() - f.w->height()) / 2 - twips::toPixels(600));
     }
+
+    // Once shown in its frame, the window is centred by its outer size, and only once.
+    void windowIsCentredByItsOuterSizeOnceFramed()
+    {
+        WindowFixture f;
+        f.w->Load(QString());
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect outer = f.w->frameGeometry();
+        QVERIFY(outer.size() != f.w->size()); // the test platform draws a frame
+        QCOMPARE(outer.x(), screen.x() + (screen.width() - outer.width()) / 2);
+        QCOMPARE(outer.y(), screen.y() + (screen.height() - outer.height()) / 2 - twips::toPixels(600));
+
+        // Moved by the user or grown by the playlist panel: left where it is.
+        f.w->move(outer.topLeft() + QPoint(30, 20));
+        f.w->setHeightTwips(2625 + 1230);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.w->frameGeometry().topLeft(), outer.topLeft() + QPoint(30, 20));
+    }
 };
 
 QTEST_MAIN(TestStartup)

@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 E2E_NAME=$1
 source "$here/lib.sh"
-: "${VARNOLA:?}" "${XCLOSE:?}"   # and XPING, the ping helper, for the cases that use it
+: "${VARNOLA:?}" "${XCLOSE:?}"   # XPING and XWATCH, the ping and frame helpers, for the cases that use them
 data="$here/data"
 tones() { python3 "$here/pcm_tones.py" "$@"; }
 # Debian's python, where python3-numpy is installed.
@@ -266,6 +266,93 @@ server_gone() {
 main_window_alone() { (($(e2e_window_count Varnola) == 1)); }
 case_server_killed() { server_gone killed; }
 case_server_restarted() { server_gone restarted; }
+
+# Pixels of a length in twips, as the window lays them out (its client area is 7080 twips wide).
+px() { python3 -c "print(round($1 * $2 / 7080))"; }
+
+# Opens the help window with the "?" button (20, 2380 twips in the client area).
+open_help() {
+  local win=$1 x y w h
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  xdotool mousemove --sync $((x + $(px 130 "$w"))) $((y + $(px 2490 "$w"))) click 1
+  e2e_wait 10 "the help window" e2e_has_window "Varnola Help"
+}
+
+case_wm_layout() {
+  export SDL_AUDIODRIVER=dummy
+  e2e_start_wm
+  "${XWATCH:?}" >"$E2E_TMP/frames.log" &
+  E2E_PIDS+=($!)
+  e2e_start_player
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local win frame x y w h cw
+  win=$(e2e_window Varnola)
+  e2e_wait 10 "the window manager's frame" e2e_framed "$win"
+  frame=$(e2e_frame_of "$win")
+  cw=$(e2e_geometry "$win" | cut -d' ' -f3)
+  # Centred by its outer size, 600 twips above the middle of the 1024 x 768 screen.
+  centred() {
+    read -r x y w h <<<"$(e2e_geometry "$frame")"
+    ((x == (1024 - w) / 2 && y == (768 - h) / 2 - $(px 600 "$cw")))
+  }
+  e2e_wait 10 "the main window centred by its frame" centred ||
+    e2e_fail "frame at $x,$y, ${w}x$h: not centred"
+  e2e_log "main window frame ${w}x$h at $x,$y"
+
+  # The help window's outer heights: 324 twips at the start of the opening (the bare title bar),
+  # 2944 at its end.
+  open_help "$win"
+  local help hframe start end decor
+  help=$(e2e_window "Varnola Help")
+  hframe=$(e2e_frame_of "$help")
+  end=$(px 2944 "$cw")
+  start=$(px 324 "$cw")
+  e2e_wait 20 "the help window open" sh -c "xwininfo -id $hframe | grep -q 'Height: $end\$'"
+  decor=$(($(e2e_geometry "$hframe" | cut -d' ' -f4) - $(e2e_geometry "$help" | cut -d' ' -f4)))
+  local heights low high
+  heights=$(awk -v f="$hframe" '$1 == f && $2 > 1 {print $3}' "$E2E_TMP/frames.log" | sort -n)
+  low=$(head -1 <<<"$heights")
+  high=$(tail -1 <<<"$heights")
+  e2e_log "help window outer heights $low to $high px, frame $decor px"
+  ((high == end)) || e2e_fail "the help window opened to $high px, not $end"
+  ((low == start || low == decor + 1)) || e2e_fail "the opening started at $low px, not $start"
+  ((low - decor <= 1)) || e2e_fail "the opening started with $((low - decor)) px of client area"
+}
+
+case_wm_close_with_help() {
+  export SDL_AUDIODRIVER=dummy
+  e2e_start_wm
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local win
+  win=$(e2e_window Varnola)
+  e2e_wait 10 "the window manager's frame" e2e_framed "$win"
+  open_help "$win"
+  "$XCLOSE" "$win"
+  e2e_wait 10 "the process to end" e2e_not_running "$E2E_PLAYER"
+  wait "$E2E_PLAYER" || e2e_fail "the player exited with $?"
+}
+
+case_dark_theme() {
+  export SDL_AUDIODRIVER=dummy QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+  e2e_start_player "$data/tone440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  sleep 1
+  local win shot w ratio bg fg lum
+  win=$(e2e_window Varnola)
+  shot="$E2E_OUT/dark_theme.png"
+  import -window "$win" "$shot"
+  w=$(e2e_geometry "$win" | cut -d' ' -f3)
+  # The transport panel shows the theme's window colour: dark, or the theme did not apply.
+  read -r ratio bg fg lum <<<"$(python3 "$here/contrast.py" "$shot" 0 0 "$(px 2625 "$w")" "$(px 1080 "$w")")"
+  python3 -c "import sys; sys.exit(0 if $lum < 0.1 else 1)" ||
+    e2e_fail "the dark theme did not apply (window colour $bg)"
+  # The title strip inside its border: cyan on a dark strip, as designed.
+  read -r ratio bg fg lum <<<"$(python3 "$here/contrast.py" "$shot" $(($(px 2640 "$w") + 1)) 1 \
+                                   $(($(px 4440 "$w") - 2)) $(($(px 355 "$w") - 2)))"
+  e2e_log "title strip: $fg on $bg, $ratio:1"
+  python3 -c "import sys; sys.exit(0 if $ratio >= 4.5 else 1)" || e2e_fail "title strip contrast $ratio:1"
+}
 
 e2e_start_x
 "case_$E2E_NAME"

@@ -70,6 +70,32 @@ e2e_start_x() {
   unset QT_QPA_PLATFORM
 }
 
+# A window manager (openbox) on the private X server, ended with the other processes.
+e2e_start_wm() {
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait 20 "the window manager" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'"
+}
+
+# "X Y WIDTH HEIGHT" of a window on the screen.
+e2e_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                           /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# The top-level window that holds WINDOW: the window manager's frame, or WINDOW itself.
+e2e_frame_of() {
+  local w=$1 root parent
+  root=$(xwininfo -root | awk '/Window id/ {print $4}')
+  while :; do
+    parent=$(xwininfo -tree -id "$w" | awk '/Parent window id/ {print $4}')
+    [[ -z "$parent" || $((parent)) == $((root)) ]] && break
+    w=$parent
+  done
+  echo "$w"
+}
+e2e_framed() { [[ "$(e2e_frame_of "$1")" != "$1" ]]; }
+
 # e2e_wait SECONDS DESCRIPTION COMMAND...: runs COMMAND every 0.1 s until it succeeds.
 e2e_wait() {
   local seconds=$1 what=$2

@@ -41,17 +41,6 @@ void withHelp(WindowFixture &f, const std::function<void(frmHelp *)> &act)
     f.fake.modal.onRun = nullptr;
 }
 
-// Runs the real modal loop, scripted from inside it.
-class ExecRunner : public ModalRunner
-{
-public:
-    std::function<void(QDialog *)> script;
-    void runModal(QDialog *dialog) override
-    {
-        QTimer::singleShot(0, dialog, [this, dialog] { script(dialog); });
-        dialog->exec();
-    }
-};
 } // namespace
 
 class TestHelp : public QObject
@@ -141,12 +130,20 @@ private slots:
 
         withHelp(f, [&](frmHelp *help) {
             help->show();
+            // The heights are outer ones: the frame's title bar and borders are part of them.
+            QList<int> outer;
+            QObject::connect(help, &frmHelp::heightSet, help,
+                             [&] { outer << help->frameGeometry().height(); });
+            QVERIFY(help->frameGeometry().height() > help->height()); // framed
             fire(help->Timer1);
             QVERIFY(!help->Timer1->isActive()); // one opening per load
             const QList<int> opening = animation(324, +1);
             QCOMPARE(help->heightHistory(), opening);
             QCOMPARE(opening.last(), 2944);
-            QCOMPARE(help->height(), twips::toPixels(2944));
+            QCOMPARE(outer.first(), twips::toPixels(324));
+            QCOMPARE(outer.last(), twips::toPixels(2944));
+            QCOMPARE(help->frameGeometry().height(), twips::toPixels(2944));
+            outer.clear();
 
             if (how == QLatin1String("close box"))
                 help->close();
@@ -157,6 +154,8 @@ private slots:
 
             QCOMPARE(help->heightHistory(), opening + animation(2944, -1));
             QCOMPARE(help->heightHistory().last(), 324);
+            QCOMPARE(outer.first(), twips::toPixels(2944));
+            QCOMPARE(outer.last(), twips::toPixels(324));
             QVERIFY(!help->isVisible());
         });
     }
@@ -235,14 +234,10 @@ private slots:
     // The real modal loop ends when a close during the opening has run the closing animation.
     void modalLoopEndsAfterCloseDuringOpening()
     {
-        FakeEngine engine;
-        FakePlatform fake;
-        ExecRunner runner;
-        Platform platform = fake.platform();
-        platform.modal = &runner;
-        frmMP3main w(&engine, platform);
+        ModalLoopFixture f;
+        frmMP3main &w = f.w;
         QList<int> heights;
-        runner.script = [&](QDialog *d) {
+        f.runner.script = [&](QDialog *d) {
             auto *help = qobject_cast<frmHelp *>(d);
             QObject::connect(help, &frmHelp::heightSet, help, [help, &heights](int h) {
                 heights << h;

@@ -15,7 +15,7 @@ trap 'log "FAILED at line $LINENO: $BASH_COMMAND"' ERR
 # What the program needs to run (scripts/deps.sh names it: the Qt and decoder libraries, those it
 # loads at run time, the font its window names, the Wayland platform plugin), and the C and C++
 # run-time libraries.
-eval "$(grep -E '^run_pkgs=\(' "$here/../../scripts/deps.sh")"
+eval "$(grep -E '^(run|recommended)_pkgs=\(' "$here/../../scripts/deps.sh")"
 required=("${run_pkgs[@]}" libqt6core6 libqt6gui6 libc6 libstdc++6)
 
 rm -rf "$out"
@@ -32,6 +32,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//; s/:any$//' | sort -u)
 for p in "${required[@]}"; do
   grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
+done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for p in "${recommended_pkgs[@]}"; do
+  grep -qx "$p" <<<"$(tr ',' '\n' <<<"$recommends" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')" ||
+    fail "Recommends lacks $p: $recommends"
 done
 
 # Every shared library the packaged program links, or names for loading at run time, comes from

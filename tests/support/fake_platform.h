@@ -69,7 +69,8 @@ private:
     {
         if (answers.empty())
             return std::nullopt;
-        auto a = answers.front();
+        std::optional<QString> a;
+        a.swap(answers.front());
         answers.pop_front();
         return a;
     }
@@ -79,6 +80,7 @@ private:
 struct ShownPopup
 {
     QMenu *menu = nullptr;
+    QPoint at; // global position
     QHash<QString, bool> enabled; // by item text
     QHash<QString, bool> checked;
 };
@@ -88,10 +90,11 @@ class FakePopupMenus : public PopupMenus
 public:
     QList<ShownPopup> shown;
     QString choose; // text of the item to trigger; empty closes the menu without a choice
-    void popup(QMenu *menu, const QPoint &) override
+    void popup(QMenu *menu, const QPoint &globalPos) override
     {
         ShownPopup p;
         p.menu = menu;
+        p.at = globalPos;
         QAction *chosen = nullptr;
         for (QAction *a : menu->actions()) {
             if (a->isSeparator())

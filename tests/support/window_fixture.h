@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "support/controls_fixture.h"
+#include "support/exec_runner.h"
 
 #include <memory>
 
@@ -16,5 +17,26 @@ struct WindowFixture : ControlsFixture
     {
         ui = &w->controls();
         top = w.get();
+    }
+};
+
+// A main window whose help window, about box and the like run their real modal loops.
+struct ModalLoopFixture
+{
+    FakeEngine engine;
+    FakePlatform fake;
+    ExecRunner runner;
+    frmMP3main w;
+
+    ModalLoopFixture()
+        : w(&engine, platformWithRunner())
+    {}
+
+private:
+    Platform platformWithRunner()
+    {
+        Platform p = fake.platform();
+        p.modal = &runner;
+        return p;
     }
 };
