@@ -181,14 +181,20 @@ done
 table=$(/usr/bin/python3 - "$results" "$rounds" "$(date +%F)" "$(nproc)" <<'EOF'
 import collections, statistics, sys
 rows = collections.OrderedDict()
+failed = collections.Counter()
 for line in open(sys.argv[1]):
     output, figure, value = line.rstrip("\n").split("\t")
-    rows.setdefault(figure, {}).setdefault(output, []).append(float(value))
-def cell(values):
+    values = rows.setdefault(figure, {}).setdefault(output, [])
+    try:
+        values.append(float(value))
+    except ValueError:  # the recording did not show what was measured (the reason is on stderr)
+        failed[(figure, output)] += 1
+def cell(values, misses):
+    note = f", {misses} not measured" if misses else ""
     if not values:
-        return "–"
+        return "–" + note
     m = statistics.median(values)
-    return f"{m:.3g} ({min(values):.3g} … {max(values):.3g})" if len(values) > 1 else f"{m:.3g}"
+    return (f"{m:.3g} ({min(values):.3g} … {max(values):.3g})" if len(values) > 1 else f"{m:.3g}") + note
 names = {"gap": "silence between two playlist tracks, ms (goal ≤ 360)",
          "resume": "Play after Pause against where the sound stopped, ms (goal ±10)",
          "opening": "first 150 ms over the middle's level (goal 0.9–1.1)",
@@ -202,7 +208,8 @@ print(f"Made by `bench/transitions.sh build {sys.argv[2]}` on {sys.argv[3]}, {sy
 print("| figure | PulseAudio output | SDL output (its PulseAudio driver) |")
 print("|---|---|---|")
 for figure, by in rows.items():
-    print(f"| {names.get(figure, figure)} | {cell(by.get('pulseaudio', []))} | {cell(by.get('sdl', []))} |")
+    print(f"| {names.get(figure, figure)} | {cell(by.get('pulseaudio', []), failed[(figure, 'pulseaudio')])} "
+          f"| {cell(by.get('sdl', []), failed[(figure, 'sdl')])} |")
 EOF
 )
 echo "$table"
