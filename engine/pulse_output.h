@@ -18,7 +18,7 @@ struct pa_threaded_mainloop;
 //
 // One stream serves every track of one format: corked while paused or stopped, flushed on seek,
 // stop and track change. The level is the stream's volume, heard at once, so the buffers can be
-// large: the server holds about two seconds and asks for a second at a time. The position
+// large: the server holds about two seconds and asks for half a second at a time. The position
 // comes from the stream's timing information, the end from the server's drain.
 class PulseOutput : public AudioOutput
 {
