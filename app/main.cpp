@@ -1,13 +1,13 @@
 #include "app/main_window.h"
 #include "app/translations.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "engine/engine_factory.h"
 #include "engine/media_engine.h"
 #include "platform/command_line.h"
 #include "platform/qt_platform.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
@@ -39,7 +39,8 @@ int main(int argc, char *argv[])
     engine->SetVolume(window.controls().hsVol->value()); // the engine's own level: the first track starts at the bar's
     platform.setMainWindow(&window);
 
-    const QString commandLine = commandLineFromArguments(app.arguments().mid(1), QDir::currentPath());
+    // argv: QApplication has taken out its own options; the rest keep their bytes.
+    const QString commandLine = commandLineFromArguments(argumentsOf(argc, argv), paths::currentPath());
     if (!window.Load(commandLine))
         return 0; // another instance runs
     window.show();

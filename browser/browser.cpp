@@ -6,6 +6,7 @@
 #include "browser/file_list.h"
 #include "browser/folder_listing.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard_popup.h"
 #include "platform/message_boxes.h"
@@ -38,7 +39,7 @@ Browser::Browser(WindowContext &context, const MainControls &controls, QObject *
     m_ui.Dir1->setDrives(m_ctx.platform().drives);
 
     // At start the lists show the working folder, quietly: no change events, no busy cursor.
-    const QString start = QDir::currentPath();
+    const QString start = paths::currentPath();
     if (!m_ui.Dir1->openFolder(start))
         m_ui.Dir1->openFolder(QDir::rootPath());
     m_ui.File1->setPath(m_ui.Dir1->Path());

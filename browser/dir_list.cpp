@@ -1,6 +1,7 @@
 #include "browser/dir_list.h"
 
 #include "browser/folder_listing.h"
+#include "browser/listed_names.h"
 #include "platform/drives.h"
 
 #include <QDir>
@@ -165,8 +166,7 @@ bool DirList::openFolder(const QString &folder, QString *error)
     for (const QString &a : std::as_const(m_ancestors))
         names.append(folders::folderName(a));
     names.append(subfolders);
-    clear();
-    addItems(names);
+    listed_names::fill(this, names);
     setCurrentRow(ancestorCount() - 1); // the open folder
     scrollTo(currentIndex(), QAbstractItemView::PositionAtTop); // and its subfolders below it
     emit Change();
@@ -179,7 +179,7 @@ QString DirList::folderAt(int row) const
         return {};
     if (row < ancestorCount())
         return m_ancestors.at(row);
-    return QDir(m_path).filePath(item(row)->text());
+    return QDir(m_path).filePath(listed_names::nameOf(item(row)));
 }
 
 void DirList::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "browser/drive_list.h"
 
 #include "browser/folder_listing.h"
+#include "core/paths.h"
 #include "platform/drives.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 DriveList::DriveList(QWidget *parent)
     : QComboBox(parent)
 {
-    addItem(QDir::rootPath());
+    addItem(QDir::rootPath(), QDir::rootPath());
     connect(this, &QComboBox::currentIndexChanged, this, &DriveList::Change);
 }
 
@@ -30,15 +31,16 @@ void DriveList::refreshDrives()
         found.append(selected);
     const QSignalBlocker quiet(this);
     clear();
-    addItems(found);
+    for (const QString &root : std::as_const(found))
+        addItem(paths::display(root), root); // the root as the system names it, for Drive()
     setCurrentIndex(std::max(0, static_cast<int>(found.indexOf(selected))));
 }
 
 void DriveList::setDrive(const QString &root)
 {
-    int i = findText(root);
+    int i = findData(root);
     if (i < 0)
-        i = findText(folders::driveRootOf(root, roots()));
+        i = findData(folders::driveRootOf(root, roots()));
     if (i >= 0)
         setCurrentIndex(i);
 }
@@ -47,7 +49,7 @@ QStringList DriveList::roots() const
 {
     QStringList list;
     for (int i = 0; i < count(); ++i)
-        list.append(itemText(i));
+        list.append(itemData(i).toString());
     return list;
 }
 

@@ -16,7 +16,7 @@ public:
     // Reads the drives again, keeping the selected one; raises no change.
     void refreshDrives();
 
-    QString Drive() const { return currentText(); }
+    QString Drive() const { return currentData().toString(); }
     // Selects the drive whose root is root, or else the drive that holds that folder; a change of
     // the selection raises Change, as the user's choice does.
     void setDrive(const QString &root);

@@ -1,10 +1,11 @@
 #include "browser/file_list.h"
 
 #include "browser/folder_listing.h"
+#include "browser/listed_names.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QMimeData>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -28,21 +29,18 @@ bool FileList::Refresh(QString *error)
 {
     QStringList names;
     const bool ok = folders::listMp3Files(m_path, &names, error);
-    clear();
-    addItems(names);
+    listed_names::fill(this, names);
     return ok;
 }
 
 QString FileList::FileName() const
 {
-    const QListWidgetItem *it = currentItem();
-    return it ? it->text() : QString();
+    return listed_names::nameOf(currentItem());
 }
 
 QString FileList::List(int index) const
 {
-    const QListWidgetItem *it = item(index);
-    return it ? it->text() : QString();
+    return listed_names::nameOf(item(index));
 }
 
 bool FileList::Selected(int index) const
@@ -61,13 +59,13 @@ QMimeData *FileList::mimeData(const QList<QListWidgetItem *> &items) const
     QList<QListWidgetItem *> ordered = items;
     std::sort(ordered.begin(), ordered.end(),
               [this](QListWidgetItem *a, QListWidgetItem *b) { return row(a) < row(b); });
+    // Written here rather than from QUrls, which would replace the bytes of a name that is no UTF-8.
     const QDir folder(m_path);
-    QList<QUrl> urls;
-    urls.reserve(ordered.size());
+    QByteArray uriList;
     for (const QListWidgetItem *it : std::as_const(ordered))
-        urls.append(QUrl::fromLocalFile(folder.filePath(it->text())));
+        uriList += paths::fileUrl(folder.filePath(listed_names::nameOf(it))) + "\r\n";
     auto *mime = new QMimeData;
-    mime->setUrls(urls);
+    mime->setData(QStringLiteral("text/uri-list"), uriList);
     return mime;
 }
 

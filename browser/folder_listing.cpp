@@ -1,8 +1,9 @@
 #include "browser/folder_listing.h"
 
+#include "core/paths.h"
+
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,25 +18,7 @@ namespace fs = std::filesystem;
 namespace folders {
 namespace {
 
-using NameView = std::basic_string_view<fs::path::value_type>;
-
-fs::path toFsPath(const QString &path)
-{
-#ifdef _WIN32
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
-QString fromFsName(NameView name)
-{
-#ifdef _WIN32
-    return QString::fromWCharArray(name.data(), static_cast<qsizetype>(name.size()));
-#else
-    return QFile::decodeName(QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size())));
-#endif
-}
+using NameView = paths::NativeName;
 
 // The last component of an entry's path, without building another path object.
 NameView fileNameOf(const fs::directory_entry &entry)
@@ -60,19 +43,19 @@ bool isMp3Name(NameView name)
 }
 
 // One pass over folder; keep(entry, name) decides on each entry that is not hidden. Names are
-// judged on the system's own bytes, and only the ones kept become text.
+// judged on the system's own bytes, and only the ones kept become text, losslessly.
 template <typename Keep>
 bool listEntries(const QString &folder, QStringList *names, QString *error, Keep &&keep)
 {
     names->clear();
     std::error_code ec;
-    fs::directory_iterator it(toFsPath(folder), ec);
+    fs::directory_iterator it(paths::toFs(folder), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const NameView name = fileNameOf(*it);
         if (name.empty() || name.front() == '.')
             continue;
         if (keep(*it, name))
-            names->append(fromFsName(name));
+            names->append(paths::fromFs(name));
     }
     if (ec) {
         names->clear();

@@ -1,8 +1,8 @@
 #include "engine/mpg123_engine.h"
 
+#include "core/paths.h"
 #include "engine/pcm_gain.h"
 
-#include <QFile>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -51,7 +51,7 @@ void Mpg123Engine::openCurrent()
     // The track that played is silent from here on; no end-of-track event for it.
     changePlayState(Stopped, true);
     changeOpenState(Opening, true);
-    m_worker->open(m_serial, QFile::encodeName(m_fileName).toStdString());
+    m_worker->open(m_serial, paths::encode(m_fileName).toStdString());
 }
 
 void Mpg123Engine::SetVolume(int hundredthsOfDb)
@@ -157,8 +157,8 @@ void Mpg123Engine::deliver(const PlaybackWorker::Event &event)
 
 QString Mpg123Engine::describeFailure(const std::string &reason) const
 {
-    printDiagnostic("cannot play " + QFile::encodeName(m_fileName).toStdString() + ": " + reason);
-    return tr("Cannot play %1: %2.").arg(m_fileName, QString::fromStdString(reason));
+    printDiagnostic("cannot play " + paths::encode(m_fileName).toStdString() + ": " + reason);
+    return tr("Cannot play %1: %2.").arg(paths::display(m_fileName), QString::fromStdString(reason));
 }
 
 void Mpg123Engine::changePlayState(int state, bool queued)

@@ -1,5 +1,7 @@
 #include "engine/playback_worker.h"
 
+#include "core/paths.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -24,7 +26,9 @@ std::string titleOf(const std::string &path)
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
-    return name;
+    // The server takes UTF-8 text only: the bytes of a name that is none show as U+FFFD.
+    return paths::encode(paths::display(paths::decode(QByteArrayView(name.data(), qsizetype(name.size())))))
+        .toStdString();
 }
 
 } // namespace

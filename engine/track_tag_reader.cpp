@@ -1,6 +1,7 @@
 #include "engine/track_tag_reader.h"
 
-#include <QFile>
+#include "core/paths.h"
+
 #include <QMetaObject>
 
 TrackTagReader::TrackTagReader(QObject *parent)
@@ -44,7 +45,7 @@ void TrackTagReader::run()
             path = std::move(*m_waiting);
             m_waiting.reset();
         }
-        const TrackTags tags = readTrackTags(QFile::encodeName(path).toStdString());
+        const TrackTags tags = readTrackTags(paths::encode(path).toStdString());
         // Queued to this object: dropped unheard if the reader is gone by then.
         QMetaObject::invokeMethod(
             this, [this, path, tags] { emit tagsRead(path, tags); }, Qt::QueuedConnection);

@@ -1,13 +1,29 @@
 #include "platform/command_line.h"
 
+#include "core/paths.h"
 #include "platform/text_bounds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cstring>
 
 #define VARNOLA_STR2(x) #x
 #define VARNOLA_STR(x) VARNOLA_STR2(x)
+
+QStringList argumentsOf(int argc, const char *const *argv)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments().mid(1); // the wide command line
+#else
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(paths::decode(argv[i]));
+    return args;
+#endif
+}
 
 QString commandLineFromArguments(const QStringList &arguments, const QString &cwd)
 {

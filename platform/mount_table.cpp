@@ -1,5 +1,7 @@
 #include "platform/mount_table.h"
 
+#include "core/paths.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -48,7 +50,7 @@ QString unescapeMountField(const QByteArray &field)
         }
         out.append(c);
     }
-    return QString::fromUtf8(out);
+    return paths::decode(out);
 }
 
 QStringList driveRootsFromMountTable(const QByteArray &table,

@@ -1,9 +1,9 @@
 #include "platform/mounted_drives.h"
 
+#include "core/paths.h"
 #include "platform/mount_table.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -15,7 +15,10 @@ QStringList MountedDrives::roots()
         return {QStringLiteral("/")};
     // The kernel makes this file up on reading: its size is unknown, so read to the end.
     return driveRootsFromMountTable(table.readAll(),
-                                    [](const QString &root) { return QFileInfo(root).isDir(); });
+                                    [](const QString &root) {
+                                        std::error_code ec;
+                                        return std::filesystem::is_directory(paths::toFs(root), ec);
+                                    });
 }
 
 bool MountedDrives::ready(const QString &root, QString *reason)
@@ -24,7 +27,7 @@ bool MountedDrives::ready(const QString &root, QString *reason)
     if (!roots().contains(root))
         ec = std::make_error_code(std::errc::no_such_device); // unmounted since the list was read
     else
-        std::filesystem::directory_iterator(std::filesystem::path(QFile::encodeName(root).toStdString()), ec);
+        std::filesystem::directory_iterator(paths::toFs(root), ec);
     if (ec && reason)
         *reason = QString::fromLocal8Bit(ec.message());
     return !ec;

@@ -1,6 +1,6 @@
 #include "platform/text_bounds.h"
 
-#include <QFile>
+#include "core/paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -21,7 +21,7 @@ bool canNameFile(const QString &text)
     // A UTF-16 unit never takes more than three bytes in the system encoding.
     if (text.size() * 3 < pathLimitBytes())
         return true;
-    return text.size() < pathLimitBytes() && QFile::encodeName(text).size() < pathLimitBytes();
+    return text.size() < pathLimitBytes() && paths::encode(text).size() < pathLimitBytes();
 }
 
 QString elideForDisplay(const QString &text, qsizetype maxChars)

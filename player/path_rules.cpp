@@ -1,5 +1,6 @@
 #include "player/path_rules.h"
 
+#include "core/paths.h"
 #include "core/step_error.h"
 
 #include <QCoreApplication>
@@ -18,22 +19,40 @@ QChar pathSeparator(PathStyle style)
     return style == PathStyle::Windows ? QLatin1Char('\\') : QLatin1Char('/');
 }
 
+namespace {
+// The first character upper-cased; a character outside the BMP is two UTF-16 units.
+QString upperFirst(const QString &text)
+{
+    const qsizetype first = text.size() >= 2 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate() ? 2 : 1;
+    return text.left(first).toUpper() + text.mid(first);
+}
+} // namespace
+
 QString TitleFromPath(const QString &path, PathStyle style)
 {
+    auto noTitle = [&path] {
+        return StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".")
+                             .arg(paths::display(path)));
+    };
     if (path.size() <= 4)
-        throw StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".").arg(path));
+        throw noTitle();
     QString rest = path.left(path.size() - 4);
     const int sep = rest.lastIndexOf(pathSeparator(style));
     if (sep >= 0)
         rest = rest.mid(sep + 1);
     if (rest.isEmpty())
-        throw StepError(QCoreApplication::translate("Player", "No track title can be taken from \"%1\".").arg(path));
-    return rest.left(1).toUpper() + rest.mid(1);
+        throw noTitle();
+    return paths::display(upperFirst(rest));
 }
 
 bool hasExtension(const QString &path, const QString &ext)
 {
     return path.size() >= ext.size() && path.right(ext.size()).toLower() == ext;
+}
+
+bool isPlaylistPath(const QString &path)
+{
+    return hasExtension(path, QStringLiteral(".m3u")) || hasExtension(path, QStringLiteral(".m3u8"));
 }
 
 bool containsNoCase(const QString &text, const QString &needle)
@@ -70,6 +89,6 @@ QString RepairDroppedPath(const QString &path, PathStyle style)
         p = p.mid(1);
     }
     if (!p.isEmpty())
-        p = p.left(1).toUpper() + p.mid(1);
+        p = upperFirst(p);
     return p;
 }

@@ -10,7 +10,7 @@ PathStyle nativePathStyle();
 QChar pathSeparator(PathStyle style);
 
 // The display title of a track: the file name without its four-character extension, first letter
-// upper-cased. Throws StepError when the path leaves no title (four characters or fewer, or a
+// upper-cased, bytes that are no UTF-8 shown as U+FFFD. Throws StepError when the path leaves no title (four characters or fewer, or a
 // file name of exactly four characters).
 QString TitleFromPath(const QString &path, PathStyle style = nativePathStyle());
 
@@ -28,5 +28,7 @@ QString RepairDroppedPath(const QString &path, PathStyle style = nativePathStyle
 
 // Whether text contains needle without regard to case (command-line dispatch).
 bool containsNoCase(const QString &text, const QString &needle);
-// Whether the last four characters of path, lower-cased, equal ext (".mp3", ".m3u").
+// Whether the end of path, lower-cased, equals ext (".mp3", ".m3u").
 bool hasExtension(const QString &path, const QString &ext);
+// Whether path names a playlist file: ".m3u" or ".m3u8" in any letter case.
+bool isPlaylistPath(const QString &path);

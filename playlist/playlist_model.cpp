@@ -1,5 +1,6 @@
 #include "playlist/playlist_model.h"
 
+#include "core/paths.h"
 #include "platform/text_bounds.h"
 
 int PlaylistModel::rowCount(const QModelIndex &parent) const
@@ -12,7 +13,7 @@ QVariant PlaylistModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return elideForDisplay(m_items.at(index.row()));
+        return elideForDisplay(paths::display(m_items.at(index.row())));
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/window_context.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/key_codes.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -27,14 +27,16 @@ namespace {
 constexpr int kPanelHeight = 1230; // the list's height: what the window grows by
 constexpr int kSlideStep = 30;
 
-// The local path of one dropped item; anything but a local file cannot be played.
+// The local path of one dropped item, exactly as the system names it (the URL's escapes are the
+// name's bytes); anything but a local file cannot be played.
 QString droppedPath(const QUrl &url)
 {
-    if (!url.isLocalFile())
+    const QString path = paths::pathFromFileUrl(url.toEncoded()).value_or(QString());
+    if (path.isEmpty())
         throw StepError(PlaylistPanel::tr("\"%1\" is not a file on this computer, so it cannot be "
                                           "added to the playlist.")
                             .arg(url.toDisplayString()));
-    return QDir::toNativeSeparators(url.toLocalFile());
+    return path;
 }
 } // namespace
 
@@ -266,7 +268,7 @@ void PlaylistPanel::lstPlaylist_OLEDragDrop(const QMimeData *data)
             throw StepError(tr("Only files can be dropped on the playlist: "
                                "what was dropped holds no file names."));
         const QString first = droppedPath(urls.first());
-        if (hasExtension(first, QStringLiteral(".m3u"))) {
+        if (isPlaylistPath(first)) {
             m_ctx.setPendingPath(first);
             m_ctx.LoadPlaylistFromPath();
             return;

@@ -1,18 +1,18 @@
 #include "playlist_files/m3u.h"
 
+#include "core/paths.h"
 #include "platform/text_bounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -24,9 +24,26 @@ namespace {
 const QByteArray kUtf8Bom = QByteArrayLiteral("\xEF\xBB\xBF");
 constexpr char16_t kBomChar = 0xFEFF;
 
-QStringConverter::Encoding converterFor(Encoding encoding)
+bool isBlankByte(char c)
 {
-    return encoding == Encoding::Utf8 ? QStringConverter::Utf8 : QStringConverter::System;
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// Spaces and tabs around a line are trimmed away when the line as it stands names no file.
+bool isTrimmed(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmedLine(QByteArrayView line)
+{
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && isTrimmed(line[from]))
+        ++from;
+    while (to > from && isTrimmed(line[to - 1]))
+        --to;
+    return line.sliced(from, to - from);
 }
 
 bool isBlank(QStringView line)
@@ -60,67 +77,83 @@ bool hasOtherScheme(QStringView line)
     return i >= 2 && line.sliced(i).startsWith(u"://");
 }
 
-// The track a line names, or nullopt for a line that is no track.
-std::optional<QString> trackFromLine(QString line, const QString &folder)
+// QDir::isAbsolutePath makes a QFileInfo each time: too slow for every line of a large list.
+bool isAbsolute(const QString &path)
 {
-    if (isBlank(line) || line.front() == u'#')
-        return std::nullopt;
-    if (isFileUrl(line)) {
-        const QUrl url(line);
-        if (url.isValid() && url.isLocalFile()) {
-            const QString path = url.toLocalFile();
-            if (path.isEmpty())
-                return std::nullopt;
-            return QDir::toNativeSeparators(path);
-        }
-        return line;
-    }
-    if (!folder.isEmpty() && !hasOtherScheme(line) && !QDir::isAbsolutePath(line))
-        return QDir::toNativeSeparators(QDir::cleanPath(folder + u'/' + line));
-    return line;
+#ifdef Q_OS_WIN
+    return QDir::isAbsolutePath(path);
+#else
+    return path.startsWith(u'/');
+#endif
 }
 
-// Whether the item, written as a plain line, reads back as exactly itself.
+// "D:\Music\x.mp3", "D:/x.mp3": a Windows drive, which names nothing here.
+bool isDriveLetterPath(QStringView line)
+{
+    return line.size() >= 3 && isAsciiLetter(line[0]) && line[1] == u':'
+        && (line[2] == u'\\' || line[2] == u'/');
+}
+
+// A line written on Windows with relative paths: "Music\Artist\song.mp3".
+bool usesBackslashes(QStringView line)
+{
+    return !line.contains(u'/') && line.contains(u'\\');
+}
+
+QString resolved(const QString &item, const QString &folder)
+{
+    if (folder.isEmpty() || isAbsolute(item) || hasOtherScheme(item) || isDriveLetterPath(item))
+        return item;
+    return QDir::toNativeSeparators(QDir::cleanPath(folder + u'/' + item));
+}
+
+std::optional<QString> existing(const QString &item, const QString &folder)
+{
+    QString path = resolved(item, folder);
+    if (!paths::exists(path))
+        return std::nullopt;
+    return path;
+}
+
+// Windows-1252: Latin-1 but for 0x80-0x9F. The five bytes it leaves undefined stay the C1
+// controls, as Windows' own conversion gives them.
+QString fromWindows1252(QByteArrayView bytes)
+{
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+// Whether the item, written as a plain line, reads back as exactly itself whether or not its
+// file exists.
 bool readsBackPlain(const QString &item)
 {
     return !isBlank(item) && item.front() != u'#' && item.front() != kBomChar
+        && !isTrimmed(item.front().toLatin1()) && !isTrimmed(item.back().toLatin1())
         && !item.contains(u'\r') && !item.contains(u'\n') && !isFileUrl(item)
-        && (QDir::isAbsolutePath(item) || hasOtherScheme(item));
+        && (isAbsolute(item) || hasOtherScheme(item));
 }
 
-// "file:" and the item with ASCII characters other than letters, digits, "-._~/" escaped. Other
-// characters stay as they are when keepNonAscii: the reader's URL decoding would turn an escaped
-// noncharacter into U+FFFD. No host part, which the reader would lower-case: "//server/share"
-// becomes "file:////server/share".
-QString asUrl(const QString &item, bool keepNonAscii)
+void appendUrl(QByteArray &out, const QString &item)
 {
-    // Not QDir::isAbsolutePath: it takes ":name" for an absolute resource path.
-    QString url = item.startsWith(u'/') ? QStringLiteral("file://") : QStringLiteral("file:");
-    qsizetype i = 0;
-    while (i < item.size()) {
-        const bool ascii = item.at(i).unicode() < 0x80;
-        qsizetype j = i + 1;
-        while (j < item.size() && (item.at(j).unicode() < 0x80) == ascii)
-            ++j;
-        const QString run = item.sliced(i, j - i);
-        url += ascii || !keepNonAscii ? QString::fromLatin1(QUrl::toPercentEncoding(run, "/")) : run;
-        i = j;
-    }
-    return url;
+    if (isAbsolute(item))
+        out += paths::fileUrl(item);
+    else // "file:" and the bytes: a leading "C:" is no drive, and no slash comes before it
+        out += "file:" + paths::encode(item).toPercentEncoding("/");
 }
 
-// Appends the encoded text to out; false when the encoding cannot represent some character.
-bool appendEncoded(QByteArray &out, QStringEncoder &encoder, const QString &text)
+// A line longer than any path even as a file URL with every byte escaped names no file.
+qsizetype maxLineBytes()
 {
-    const qsizetype start = out.size();
-    out.resize(start + encoder.requiredSpace(text.size()));
-    char *end = encoder.appendToBuffer(out.data() + start, text);
-    out.resize(end - out.constData());
-    if (!encoder.hasError())
-        return true;
-    encoder.resetState();
-    out.resize(start);
-    return false;
+    return 4 * pathLimitBytes();
 }
 
 // Errors the system reports only when the data reaches the disk (network file systems, quotas).
@@ -172,9 +205,51 @@ Encoding encodingFor(const QString &fileName)
     return fileName.endsWith(u".m3u8", Qt::CaseInsensitive) ? Encoding::Utf8 : Encoding::System;
 }
 
+std::optional<QString> itemFromLine(QByteArrayView line, const QString &folder, Encoding encoding)
+{
+    if (line.size() > maxLineBytes() || line.contains('\0'))
+        return std::nullopt;
+    const QByteArrayView trimmed = trimmedLine(line);
+    if (std::all_of(trimmed.begin(), trimmed.end(), isBlankByte) || trimmed.front() == '#')
+        return std::nullopt;
+
+    bool wasUtf8 = false;
+    const QString asItStands = paths::decode(line, &wasUtf8);
+    const bool readAsText = wasUtf8 || encoding == Encoding::Utf8;
+    // Most lines read the same whichever way is tried: no file lookups for those.
+    if (readAsText && trimmed.size() == line.size() && !isFileUrl(asItStands)
+        && !usesBackslashes(asItStands))
+        return resolved(asItStands, folder);
+
+    if (auto found = existing(asItStands, folder))
+        return found;
+    if (trimmed.size() != line.size()) {
+        if (auto found = existing(paths::decode(trimmed), folder))
+            return found;
+    }
+
+    // Trimming takes ASCII off the ends: the rest is UTF-8 exactly when the line is.
+    QString text = readAsText ? paths::decode(trimmed) : fromWindows1252(trimmed);
+    if (isFileUrl(text)) {
+        QString path = paths::pathFromFileUrl(paths::encode(text)).value_or(QString());
+        if (path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+    if (usesBackslashes(text) && !isDriveLetterPath(text)) {
+        // Names copied byte for byte from the other system may still be found as bytes.
+        QByteArray bytes = trimmed.toByteArray();
+        bytes.replace('\\', '/');
+        if (auto found = existing(paths::decode(bytes), folder))
+            return found;
+        text.replace(u'\\', u'/');
+    }
+    return resolved(text, folder);
+}
+
 namespace {
 
-// Reads a playlist chunk by chunk. Lines are split on the bytes and decoded one by one: CR and LF
+// Reads a playlist chunk by chunk. Lines are split on the bytes and read one by one: CR and LF
 // are single bytes in every encoding a playlist may use. A line longer than any path even as a
 // file URL with every byte escaped names no file: it is dropped as it streams by, never held, so a
 // line of megabytes costs no memory and little time.
@@ -190,14 +265,13 @@ public:
     // The first chunk holds the first three bytes whole, if the playlist has them.
     void feed(QByteArrayView chunk)
     {
-        if (!m_decoder) {
+        if (!m_started) {
+            m_started = true;
             // The mark is taken off; a second one would be part of the first item.
             if (chunk.startsWith(kUtf8Bom)) {
                 chunk = chunk.sliced(kUtf8Bom.size());
                 m_encoding = Encoding::Utf8;
             }
-            m_decoder.emplace(converterFor(m_encoding), QStringConverter::Flag::Stateless
-                                                           | QStringConverter::Flag::ConvertInitialBom);
         }
         const char *p = chunk.data();
         const char *const end = p + chunk.size();
@@ -246,8 +320,6 @@ public:
     }
 
 private:
-    static qsizetype maxLineBytes() { return 4 * pathLimitBytes(); }
-
     void hold(QByteArrayView bytes)
     {
         if (m_tooLong || m_partial.size() + bytes.size() > maxLineBytes()) {
@@ -266,18 +338,15 @@ private:
         m_tooLong = false;
     }
 
-    // A line holding a NUL, or too long, names no file.
     void line(QByteArrayView bytes)
     {
-        if (bytes.size() > maxLineBytes() || bytes.contains('\0'))
-            return;
-        if (auto track = trackFromLine(m_decoder->decode(bytes), m_folder); track && canNameFile(*track))
+        if (auto track = itemFromLine(bytes, m_folder, m_encoding); track && canNameFile(*track))
             m_items.append(std::move(*track));
     }
 
     Encoding m_encoding;
     const QString &m_folder;
-    std::optional<QStringDecoder> m_decoder;
+    bool m_started = false;
     QStringList m_items;
     QByteArray m_partial;
     bool m_tooLong = false;
@@ -295,7 +364,12 @@ QStringList parse(const QByteArray &bytes, Encoding encoding, const QString &fol
 
 QByteArray serialize(const QStringList &items, Encoding encoding)
 {
-    QStringEncoder encoder(converterFor(encoding));
+    // Each item's bytes, the name as the system holds it. A .m3u line that is no UTF-8 reads as
+    // Windows-1252 once its file has gone, so such a name whose file is missing goes in a URL.
+    auto plain = [encoding](const QString &item) {
+        return readsBackPlain(item)
+            && (encoding == Encoding::Utf8 || !paths::hasEscapes(item) || paths::exists(item));
+    };
     QByteArray out;
     qsizetype estimate = 0;
     for (const QString &item : items)
@@ -304,9 +378,10 @@ QByteArray serialize(const QStringList &items, Encoding encoding)
     for (const QString &item : items) {
         if (item.isEmpty())
             continue; // an empty item names no track and has no line of its own
-        if ((!readsBackPlain(item) || !appendEncoded(out, encoder, item))
-            && !appendEncoded(out, encoder, asUrl(item, true)))
-            appendEncoded(out, encoder, asUrl(item, false)); // ASCII: always encodable
+        if (plain(item))
+            paths::appendEncoded(out, item);
+        else
+            appendUrl(out, item); // ASCII
         out.append("\r\n", 2);
     }
     return out;
@@ -344,13 +419,17 @@ std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QStr
 
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > maxBytes)
+    const std::filesystem::path name = paths::toFs(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::uintmax_t size = std::filesystem::file_size(name, ec);
+    if (ec || size > static_cast<std::uintmax_t>(maxBytes))
         return std::nullopt;
-    return read(file, encodingFor(path), info.absolutePath(), maxBytes);
+    QFile file;
+    if (!paths::openForReading(file, path))
+        return std::nullopt;
+    return read(file, encodingFor(path), QFileInfo(path).absolutePath(), maxBytes);
 }
 
 bool save(QSaveFile &file, const QStringList &items)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -10,20 +11,32 @@ class QIODevice;
 class QSaveFile;
 
 // The .m3u playlist file: one track path per line. Reading takes CR LF, LF and CR line ends,
-// skips blank lines and "#" lines (the extended form's header and track info), skips a UTF-8
-// byte-order mark, turns file:// URLs into paths and resolves relative items against the
-// playlist's folder. A line that can name no file (a NUL in it, longer than the system's path
-// limit) is skipped. Writing puts each item on a line ending in CR LF; an item that would not
-// read back as itself as a plain line is written as a file:// URL instead.
+// skips a UTF-8 byte-order mark and reads each line as itemFromLine says; a line that can name no
+// file (a NUL in it, longer than the system's path limit) is skipped. Writing puts each item's
+// bytes on a line ending in CR LF; an item that would not read back as itself as a plain line is
+// written as a file:// URL instead.
 namespace m3u {
 
 enum class Encoding {
-    System, // the system's 8-bit encoding (UTF-8 on Linux)
-    Utf8,
+    System, // .m3u: each line UTF-8 when it is valid UTF-8, else Windows-1252
+    Utf8,   // .m3u8
 };
 
 // Files named *.m3u8 are UTF-8 whatever the system uses.
 Encoding encodingFor(const QString &fileName);
+
+// The track one line names, or nullopt for a line that is none. In this order:
+//  - a line holding a NUL, or longer than any path even as a URL, names no file;
+//  - a blank line and a "#" line (the extended form's header and track info) name none;
+//  - a line that names an existing file byte for byte (absolute, or relative to folder), as it
+//    stands and then without the spaces and tabs around it, is taken as it is;
+//  - otherwise it is read as text: UTF-8 (a .m3u line that is no valid UTF-8: Windows-1252),
+//    without the spaces and tabs around it;
+//  - a file: URL gives its path, percent-escapes decoded to bytes;
+//  - a line with "\" and no "/" has "\" for its separator; a drive-letter line ("D:\x.mp3")
+//    is kept as it stands;
+//  - a relative path is resolved against folder (empty folder: left as it stands).
+std::optional<QString> itemFromLine(QByteArrayView line, const QString &folder, Encoding encoding);
 
 // Larger files are refused: no real playlist comes near, and a mistaken pick must not eat memory.
 inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;

@@ -41,7 +41,7 @@ FileDialogRequest PlaylistFiles::dialogRequest() const
     r.initialDir = m_fileName.isEmpty() ? m_ctx.platform().executableDir
                                         : QFileInfo(m_fileName).absolutePath();
     r.fileName = m_fileName;
-    r.filter = tr("Playlist (*.m3u)");
+    r.filter = tr("Playlist (*.m3u *.m3u8)");
     return r;
 }
 
@@ -108,7 +108,7 @@ void PlaylistFiles::SavePlaylist()
     if (!chosen)
         return;
     QString path = *chosen;
-    if (!hasExtension(path, QStringLiteral(".m3u")) && !hasExtension(path, QStringLiteral(".m3u8")))
+    if (!isPlaylistPath(path))
         path += QStringLiteral(".m3u");
 
     // Written beside the old file and renamed over it, so a failed save leaves the old one whole.

@@ -60,8 +60,8 @@
 <context>
     <name>PlaylistFiles</name>
     <message>
-        <source>Playlist (*.m3u)</source>
-        <translation>Wiedergabeliste (*.m3u)</translation>
+        <source>Playlist (*.m3u *.m3u8)</source>
+        <translation>Wiedergabeliste (*.m3u *.m3u8)</translation>
     </message>
     <message>
         <source>Error Opening Playlist!</source>

@@ -4,8 +4,10 @@
 #include "browser/drive_list.h"
 #include "browser/file_list.h"
 #include "browser/folder_listing.h"
+#include "core/paths.h"
 #include "help_about/help_about.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playlist_panel.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 
@@ -15,12 +17,19 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kNoMedium = QStringLiteral("No medium found");
@@ -383,6 +392,60 @@ private slots:
                                             QUrl::fromLocalFile(f.music + "/z z.mp3")}));
         QCOMPARE(f.ui->File1->model()->mimeTypes(), QStringList{"text/uri-list"});
         QVERIFY(f.ui->File1->dragEnabled());
+    }
+
+    // Names from old collections and other systems: a folder and a track whose bytes are no UTF-8
+    // are shown with replacement characters, and opened, played and dragged by their bytes.
+    void namesThatAreNoUtf8AreOpenedPlayedAndDragged()
+    {
+        BrowserFixture f;
+        const QByteArray folder = QFile::encodeName(f.music) + "/Bad\xFF\xFE" "Folder";
+        const QByteArray track = folder + "/song\xFF\xFE.mp3";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // QTemporaryDir cannot remove what Qt cannot list.
+        const auto removeFolder = qScopeGuard([&] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder.toStdString(), ec);
+        });
+        for (const QByteArray &file : {track, folder + "/Caf\xE9.mp3"}) {
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT, 0600);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        QVERIFY(f.ui->Dir1->setPath(f.music));
+
+        f.doubleClickFolder(QString::fromUtf8("Bad\uFFFD\uFFFDFolder"));
+        QCOMPARE(paths::encode(f.ui->Dir1->Path()), folder);
+        QCOMPARE(paths::encode(f.ui->File1->Path()), folder);
+        QCOMPARE(names(f.ui->File1), (QStringList{QString::fromUtf8("Caf\uFFFD.mp3"),
+                                                  QString::fromUtf8("song\uFFFD\uFFFD.mp3")}));
+        QVERIFY(f.fake.messages.shown.isEmpty());
+
+        QListWidgetItem *song = f.ui->File1->item(1);
+        const QRect r = f.ui->File1->visualItemRect(song);
+        QTest::mouseClick(f.ui->File1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QTest::mouseDClick(f.ui->File1->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QCOMPARE(f.engine.opened.size(), 1);
+        QCOMPARE(paths::encode(f.engine.opened.first()), track);
+        QCOMPARE(paths::encode(f.ui->playlist->item(0)), track);
+        QCOMPARE(f.ui->playlist->data(f.ui->playlist->index(0), Qt::DisplayRole).toString(),
+                 paths::display(paths::decode(track)));
+        QCOMPARE(f.ui->lblMP3display->text(), QString::fromUtf8("Song\uFFFD\uFFFD"));
+
+        // Dragged out: the uri-list holds the bytes, percent-encoded; dropped on the playlist, the
+        // same file comes back.
+        f.ui->File1->item(0)->setSelected(true);
+        const QModelIndexList selected = f.ui->File1->selectionModel()->selectedIndexes();
+        std::unique_ptr<QMimeData> mime(f.ui->File1->model()->mimeData(selected));
+        const QByteArray encodedFolder = folder.toPercentEncoding("/");
+        QCOMPARE(mime->data(QStringLiteral("text/uri-list")),
+                 "file://" + encodedFolder + "/Caf%E9.mp3\r\nfile://" + encodedFolder + "/song%FF%FE.mp3\r\n");
+        f.ui->playlist->clear();
+        f.w->playlistPanel()->lstPlaylist_OLEDragDrop(mime.get());
+        QCOMPARE(f.ui->playlist->count(), 2);
+        QCOMPARE(paths::encode(f.ui->playlist->item(0)), folder + "/Caf\xE9.mp3");
+        QCOMPARE(paths::encode(f.ui->playlist->item(1)), track);
+        QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
     // Keys and the drive list.

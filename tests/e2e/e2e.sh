@@ -83,6 +83,59 @@ case_playlist() {
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880 440'"
 }
 
+# A library gathered over years: a folder and tracks whose names are no UTF-8.
+names_library() {
+  lib="$E2E_TMP/"$'Bad\xff\xfeFolder'
+  mkdir -p "$lib" "$E2E_TMP/"$'M\xc3\xbasica'
+  cp "$data/tone440.mp3" "$lib/"$'song\xff\xfe.mp3'
+  cp "$data/tone880.mp3" "$E2E_TMP/"$'M\xc3\xbasica/Canci\xc3\xb3n.mp3'
+}
+
+case_names_track() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  e2e_start_player "$lib/"$'song\xff\xfe.mp3'
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
+case_names_browser() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  # Started in that folder: the lists show it, its one track the first row of the file list.
+  pushd "$lib" >/dev/null
+  e2e_start_player
+  popd >/dev/null
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local win
+  win=$(e2e_window Varnola)
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  # The file list spans the right 63 % of the window from 12.6 % of its height down.
+  xdotool mousemove --sync $((X + WIDTH * 6 / 10)) $((Y + HEIGHT * 126 / 1000 + 8)) click --repeat 2 --delay 80 1
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
+case_names_playlist() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
+  mkfifo "$SDL_DISKAUDIOFILE"
+  cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_TMP/out.pcm" &
+  E2E_PIDS+=($!)
+  names_library
+  # The playlist's own name is no UTF-8 either; its lines: the track's bytes as they stand, then
+  # a line written on Windows in Latin-1 with a relative path.
+  local list="$E2E_TMP/"$'caf\xe9.m3u'
+  printf '%s\r\n%s\r\n' "$lib/"$'song\xff\xfe.mp3' $'M\xfasica\\Canci\xf3n.mp3' >"$list"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 30 "three tracks in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880 440'"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 # Saves the playlist under PATH through the title strip's popup menu and the save dialog.
 save_through_menu() {
   local win=$1 path=$2
@@ -109,6 +162,30 @@ case_save_playlist() {
   want=$(printf '%s\r\n' "$data/tone440.mp3" | od -An -c)
   [[ "$(od -An -c "$E2E_TMP/saved.m3u")" == "$want" ]] ||
     e2e_fail "saved bytes differ: $(od -c "$E2E_TMP/saved.m3u")"
+}
+
+# A playlist holding a name that is no UTF-8 is saved as that name's bytes, and plays again.
+case_names_save() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  names_library
+  local track="$lib/"$'song\xff\xfe.mp3'
+  e2e_start_player "$track"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  save_through_menu "$(e2e_window Varnola)" "$E2E_TMP/saved"
+  e2e_wait 20 "the saved playlist" test -s "$E2E_TMP/saved.m3u"
+  e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
+  [[ "$(od -An -tx1 "$E2E_TMP/saved.m3u")" == "$(printf '%s\r\n' "$track" | od -An -tx1)" ]] ||
+    e2e_fail "saved bytes differ: $(od -c "$E2E_TMP/saved.m3u")"
+  xdotool key Return # the message box has the focus
+  e2e_wait 10 "the message box to close" e2e_has_only_window Varnola
+  "$XCLOSE" "$(e2e_window Varnola)"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  rm -f "$SDL_DISKAUDIOFILE"
+  e2e_start_player "$E2E_TMP/saved.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
 # Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
@@ -183,6 +260,21 @@ case_pulseaudio() {
   e2e_start_player "$data/tone440.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
   # The tone lasts 1.5 s; allow for the server's latency.
+  e2e_wait 20 "the track in the recording" \
+    sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
+}
+
+# The sound server takes only UTF-8 text: the stream of a track whose name is none still plays.
+case_names_pulseaudio() {
+  start_pulse
+  record rec
+  names_library
+  e2e_start_player "$lib/"$'song\xff\xfe.mp3'
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the player's stream" sh -c "pactl list sink-inputs | grep -q 'application.name = \"Varnola\"'"
+  pactl list sink-inputs >"$E2E_TMP/inputs.txt"
+  grep -qF "media.name = \"song"$'\xef\xbf\xbd\xef\xbf\xbd'"\"" "$E2E_TMP/inputs.txt" ||
+    e2e_fail "the stream's name: $(grep media.name "$E2E_TMP/inputs.txt")"
   e2e_wait 20 "the track in the recording" \
     sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/rec.pcm' | grep -q 440"
 }
@@ -315,8 +407,10 @@ case_wm_layout() {
   high=$(tail -1 <<<"$heights")
   e2e_log "help window outer heights $low to $high px, frame $decor px"
   ((high == end)) || e2e_fail "the help window opened to $high px, not $end"
-  ((low == start || low == decor + 1)) || e2e_fail "the opening started at $low px, not $start"
-  ((low - decor <= 1)) || e2e_fail "the opening started with $((low - decor)) px of client area"
+  # The window manager frames the window while the first steps run, so the lowest height it
+  # records can be one step (about 1.3 px) above the start.
+  ((low == start || low - decor <= 2)) || e2e_fail "the opening started at $low px, not $start"
+  ((low - decor <= 2)) || e2e_fail "the opening started with $((low - decor)) px of client area"
 }
 
 case_wm_close_with_help() {

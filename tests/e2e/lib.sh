@@ -116,6 +116,7 @@ e2e_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1
 e2e_window_count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 e2e_has_window() { [[ -n "$(e2e_window "$1")" ]]; }
 e2e_has_windows() { (($(e2e_window_count "$1") >= $2)); }
+e2e_has_only_window() { (($(e2e_window_count "$1") == 1)); }
 # The first visible window named TITLE other than the window WIN.
 e2e_other_window() { xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | grep -vx "$1" | head -1; }
 

@@ -1,11 +1,13 @@
 // The real engine, played through SDL's disk driver: what reaches the "device" is compared with
 // libmpg123's own decode of the same file, and the events are checked in their exact order.
 
+#include "core/paths.h"
 #include "engine/mpg123_engine.h"
 #include "engine/sdl_audio.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
@@ -402,6 +405,11 @@ private slots:
         QTest::newRow("random bytes") << fixture("random_bytes.mp3") << QStringLiteral("it is not MPEG audio");
         QTest::newRow("WAV named .mp3") << fixture("wave_named.mp3") << QStringLiteral("it is not MPEG audio");
         QTest::newRow("unreadable") << QStringLiteral("unreadable") << QStringLiteral("the file cannot be read");
+        // Opened by its bytes: a name that is no UTF-8 is found, and shown with U+FFFD.
+        QTest::newRow("missing, a name that is no UTF-8")
+            << paths::decode("/nonexistent/song\xFF\xFE.mp3") << QStringLiteral("the file does not exist");
+        QTest::newRow("found by a name that is no UTF-8") << QStringLiteral("bytes")
+                                                          << QStringLiteral("it is not MPEG audio");
     }
     void failedOpenNamesFileAndReason()
     {
@@ -417,7 +425,18 @@ private slots:
             path = m_tmp.filePath(QStringLiteral("locked.mp3"));
             QVERIFY(QFile::copy(fixture("mono_8k_cbr.mp3"), path));
             QVERIFY(QFile::setPermissions(path, {}));
+        } else if (path == QLatin1String("bytes")) {
+            const QByteArray name = QFile::encodeName(m_tmp.path()) + "/random\xFF\xFE.mp3";
+            std::error_code ec;
+            QVERIFY(std::filesystem::copy_file(QFile::encodeName(fixture("random_bytes.mp3")).toStdString(),
+                                               name.toStdString(), ec));
+            path = paths::decode(name);
         }
+        // QTemporaryDir cannot remove what Qt cannot list.
+        const auto removeCopy = qScopeGuard([&] {
+            if (paths::hasEscapes(path))
+                ::unlink(paths::encode(path).constData());
+        });
         Mpg123Engine engine;
         EventLog log(&engine);
         engine.SetFileName(path);
@@ -425,7 +444,8 @@ private slots:
         settle();
         QCOMPARE(log.events, QStringList({QStringLiteral("open 0>1"), QStringLiteral("open 1>0"), QStringLiteral("error")}));
         const QString description = engine.GetErrorDescription();
-        QVERIFY2(description.startsWith(QStringLiteral("Cannot play %1: %2").arg(path, reason)), qPrintable(description));
+        QVERIFY2(description.startsWith(QStringLiteral("Cannot play %1: %2").arg(paths::display(path), reason)),
+                 qPrintable(description));
         QVERIFY(description.endsWith(QLatin1Char('.')));
         QCOMPARE(engine.PlayState(), int(MediaEngine::Stopped));
         QCOMPARE(engine.GetPlayPosition(), 0.0);

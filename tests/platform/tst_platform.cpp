@@ -1,3 +1,4 @@
+#include "core/paths.h"
 #include "platform/command_line.h"
 #include "platform/ini_settings_store.h"
 #include "platform/instance_lock.h"
@@ -105,6 +106,16 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, text);
         QCOMPARE(commandLineFromArguments(arguments, QStringLiteral("/home/ann")), text);
+    }
+
+    // A name that is no UTF-8, in the arguments or in the working folder, keeps its bytes.
+    void argumentsKeepTheirBytes()
+    {
+        const char *argv[] = {"varnola", "/m/song\xFF\xFE.mp3", "Caf\xE9.mp3"};
+        const QStringList args = argumentsOf(3, argv);
+        QCOMPARE(args.size(), 2);
+        QCOMPARE(paths::encode(commandLineFromArguments(args, paths::decode("/home/B\xE9"))),
+                 QByteArray("/m/song\xFF\xFE.mp3 /home/B\xE9/Caf\xE9.mp3"));
     }
 
     void infoRequest_data()

@@ -1,3 +1,4 @@
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "player/path_rules.h"
 
@@ -26,6 +27,13 @@ private slots:
         QTest::newRow("posix keeps backslash") << P << "/m/a\\b.mp3" << "A\\b";
         QTest::newRow("posix unicode") << P << "/m/élan.mp3" << "Élan";
         QTest::newRow("posix ampersand") << P << "/m/rock & roll.mp3" << "Rock & roll";
+        // A character outside the BMP is two UTF-16 units, upper-cased together.
+        QTest::newRow("first character outside the BMP")
+            << P << QString::fromUtf8("/m/🎵 song.mp3") << QString::fromUtf8("🎵 song");
+        QTest::newRow("first letter outside the BMP")
+            << P << QString::fromUtf8("/m/\U00010428x.mp3") << QString::fromUtf8("\U00010400x");
+        QTest::newRow("bytes that are no UTF-8 show as U+FFFD")
+            << P << paths::decode("/m/Bad\xFF/song\xFF\xFE.mp3") << QString::fromUtf8("Song\uFFFD\uFFFD");
     }
     void title()
     {

@@ -1,3 +1,4 @@
+#include "core/paths.h"
 #include "platform/twips.h"
 #include "player/player.h"
 #include "playlist/playlist_model.h"
@@ -583,6 +584,12 @@ private slots:
         QTest::newRow("playlist file not first")
             << QStringList{"file:///m/a.mp3", "file:///lists/party.m3u"} << QStringList{"/m/a.mp3"}
             << QStringLiteral("/lists/party.m3u");
+        // The escapes are the name's bytes, whether they are UTF-8 or not.
+        QTest::newRow("names that are no UTF-8 keep their bytes")
+            << QStringList{"file:///m/song%FF%FE.mp3", "file://localhost/m/Canci%F3n.mp3", "file:///m/%C3%A9.mp3"}
+            << QStringList{paths::decode("/m/song\xFF\xFE.mp3"), paths::decode("/m/Canci\xF3n.mp3"),
+                           QString::fromUtf8("/m/é.mp3")}
+            << QString();
     }
     void dropFiles()
     {
@@ -611,10 +618,18 @@ private slots:
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 
+    void dropPlaylistFileFirstLoadsItAlone_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"party.M3U", "party.m3u8", "party.M3u8"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
     void dropPlaylistFileFirstLoadsItAlone()
     {
+        QFETCH(QString, name);
         OpenWindowPanel f({"/m/old.mp3"}, 0);
-        const QString m3u = f.dir.filePath(QStringLiteral("party.M3U"));
+        const QString m3u = f.dir.filePath(name);
         QFile file(m3u);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("/m/x.mp3\r\n/m/y.mp3\r\n");

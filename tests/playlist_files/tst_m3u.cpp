@@ -1,6 +1,7 @@
 #include "failing_save_file.h"
 #include "test_files.h"
 
+#include "core/paths.h"
 #include "platform/text_bounds.h"
 #include "playlist_files/m3u.h"
 
@@ -11,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -19,6 +24,17 @@
 #endif
 
 namespace {
+// Makes a file, and its folders, whose name is exactly these bytes: Qt would change them.
+bool makeFile(const QByteArray &path, const QByteArray &content = {})
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path(), ec);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+    return ::close(fd) == 0 && written;
+}
 
 QStringList manyItems(int count)
 {
@@ -62,7 +78,152 @@ std::optional<bool> saveInChild(const QString &path, const QStringList &items, q
 class TestM3u : public QObject
 {
     Q_OBJECT
+private:
+    QTemporaryDir m_library;
+    QByteArray m_root; // the library's folder as bytes
+
+    QByteArray lists() const { return m_root + "/lists"; }
+
 private slots:
+    // A library gathered over years: names in UTF-8 and in Latin-1, a folder whose name is no
+    // UTF-8, names with spaces and backslashes.
+    void initTestCase()
+    {
+        m_root = QFile::encodeName(m_library.path());
+        for (const QByteArray &name :
+             {QByteArray("/lists/Music/Artist/song.mp3"), QByteArray("/lists/Canci\xC3\xB3n.mp3"),
+              QByteArray("/lists/song\xFF\xFE.mp3"), QByteArray("/lists/Caf\xE9/y.mp3"),
+              QByteArray("/lists/ lead.mp3"), QByteArray("/lists/tail.mp3 "), QByteArray("/lists/a\\b.mp3"),
+              QByteArray("/lists/#1 hit.mp3"), QByteArray("/Bad\xFF\xFE" "Folder/a.mp3")})
+            QVERIFY(makeFile(m_root + name));
+    }
+
+    // QTemporaryDir cannot remove what Qt cannot list.
+    void cleanupTestCase()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_root.toStdString(), ec);
+    }
+
+    // One line in, one item out (bytes, "<lib>" standing for the library's folder) or none.
+    void itemFromLine_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("item"); // empty: the line names no track
+
+        const QByteArray l("<lib>/lists");
+        QTest::newRow("valid UTF-8, unchanged") << QByteArray("/m/M\xC3\xBAsica/\xE6\x9B\xB2.mp3") << false << l
+                                                << QByteArray("/m/M\xC3\xBAsica/\xE6\x9B\xB2.mp3");
+        QTest::newRow("relative, valid UTF-8") << QByteArray("Canci\xC3\xB3n.mp3") << false << l
+                                               << QByteArray("<lib>/lists/Canci\xC3\xB3n.mp3");
+        QTest::newRow("absolute name with \\xff\\xfe, found byte for byte")
+            << QByteArray("<lib>/lists/song\xFF\xFE.mp3") << false << l << QByteArray("<lib>/lists/song\xFF\xFE.mp3");
+        QTest::newRow("relative name with \\xff\\xfe, found byte for byte")
+            << QByteArray("song\xFF\xFE.mp3") << false << l << QByteArray("<lib>/lists/song\xFF\xFE.mp3");
+        QTest::newRow("the same in .m3u8") << QByteArray("song\xFF\xFE.mp3") << true << l
+                                           << QByteArray("<lib>/lists/song\xFF\xFE.mp3");
+        QTest::newRow(".m3u8 keeps the bytes of a name it cannot find")
+            << QByteArray("gone\xFF.mp3") << true << l << QByteArray("<lib>/lists/gone\xFF.mp3");
+        QTest::newRow("Latin-1 line, UTF-8 name") << QByteArray("Canci\xF3n.mp3") << false << l
+                                                  << QByteArray("<lib>/lists/Canci\xC3\xB3n.mp3");
+        QTest::newRow("Windows-1252 line of a missing file")
+            << QByteArray("/m/\x93Quote\x94 \x80.mp3") << false << l
+            << QByteArray("/m/\xE2\x80\x9CQuote\xE2\x80\x9D \xE2\x82\xAC.mp3");
+        QTest::newRow("Latin-1 line, Latin-1 name") << QByteArray("Caf\xE9/y.mp3") << false << l
+                                                    << QByteArray("<lib>/lists/Caf\xE9/y.mp3");
+        QTest::newRow("Windows relative") << QByteArray("Music\\Artist\\song.mp3") << false << l
+                                          << QByteArray("<lib>/lists/Music/Artist/song.mp3");
+        QTest::newRow("Windows relative, Latin-1 line, UTF-8 name")
+            << QByteArray("..\\lists\\Canci\xF3n.mp3") << false << l << QByteArray("<lib>/lists/Canci\xC3\xB3n.mp3");
+        QTest::newRow("Windows relative, Latin-1 name") << QByteArray("Caf\xE9\\y.mp3") << false << l
+                                                        << QByteArray("<lib>/lists/Caf\xE9/y.mp3");
+        QTest::newRow("a backslash in a name that exists") << QByteArray("a\\b.mp3") << false << l
+                                                           << QByteArray("<lib>/lists/a\\b.mp3");
+        QTest::newRow("drive letter") << QByteArray("D:\\Music\\x.mp3") << false << l
+                                      << QByteArray("D:\\Music\\x.mp3");
+        QTest::newRow("file://localhost/") << QByteArray("file://localhost<lib>/lists/song%FF%FE.mp3") << false << l
+                                           << QByteArray("<lib>/lists/song\xFF\xFE.mp3");
+        QTest::newRow("file:///") << QByteArray("file://<lib>/lists/Canci%C3%B3n.mp3") << false << l
+                                  << QByteArray("<lib>/lists/Canci\xC3\xB3n.mp3");
+        QTest::newRow("file URL, Windows-1252 line")
+            << QByteArray("file:///m/Caf\xE9%20%FF.mp3") << false << l << QByteArray("/m/Caf\xC3\xA9 \xFF.mp3");
+        QTest::newRow("leading spaces trimmed") << QByteArray("   Canci\xC3\xB3n.mp3") << false << l
+                                                << QByteArray("<lib>/lists/Canci\xC3\xB3n.mp3");
+        QTest::newRow("trailing tab and space trimmed") << QByteArray("/m/a.mp3\t ") << false << l
+                                                        << QByteArray("/m/a.mp3");
+        QTest::newRow("a leading space that is part of the name") << QByteArray(" lead.mp3") << false << l
+                                                                  << QByteArray("<lib>/lists/ lead.mp3");
+        QTest::newRow("a trailing space that is part of the name") << QByteArray("tail.mp3 ") << false << l
+                                                                   << QByteArray("<lib>/lists/tail.mp3 ");
+        QTest::newRow("trimmed, then found byte for byte")
+            << QByteArray("  song\xFF\xFE.mp3\t") << false << l << QByteArray("<lib>/lists/song\xFF\xFE.mp3");
+        QTest::newRow("a folder that is no UTF-8")
+            << QByteArray("a.mp3") << false << QByteArray("<lib>/Bad\xFF\xFE" "Folder")
+            << QByteArray("<lib>/Bad\xFF\xFE" "Folder/a.mp3");
+        QTest::newRow("comment") << QByteArray("#EXTINF:1,x") << false << l << QByteArray();
+        QTest::newRow("indented comment") << QByteArray("  #EXTINF:1,x") << false << l << QByteArray();
+        QTest::newRow("a name starting with a number sign") << QByteArray("#1 hit.mp3") << false << l
+                                                            << QByteArray();
+        QTest::newRow("blanks") << QByteArray(" \t\v\f") << false << l << QByteArray();
+        QTest::newRow("a file URL with no path") << QByteArray("file://localhost") << false << l
+                                                 << QByteArray();
+    }
+
+    void itemFromLine()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, utf8);
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, item);
+        const auto encoding = utf8 ? m3u::Encoding::Utf8 : m3u::Encoding::System;
+        line.replace("<lib>", m_root);
+        folder.replace("<lib>", m_root);
+        item.replace("<lib>", m_root);
+        const std::optional<QString> got = m3u::itemFromLine(line, paths::decode(folder), encoding);
+        if (item.isEmpty()) {
+            QCOMPARE(got, std::nullopt);
+            return;
+        }
+        QVERIFY(got.has_value());
+        QCOMPARE(paths::encode(*got), item);
+    }
+
+    void savedNamesAreTheirBytesAndReadBackIdentical()
+    {
+        QTemporaryDir dir;
+        const QStringList items{paths::decode(lists() + "/song\xFF\xFE.mp3"),
+                                paths::decode(lists() + "/Canci\xC3\xB3n.mp3"),
+                                paths::decode(lists() + "/Caf\xE9/y.mp3")};
+        for (const char *name : {"/list.m3u", "/list.m3u8"}) {
+            const QString path = dir.path() + QLatin1String(name);
+            QSaveFile file(path);
+            QVERIFY(m3u::save(file, items));
+            QCOMPARE(fileBytes(path), lists() + "/song\xFF\xFE.mp3\r\n" + lists() + "/Canci\xC3\xB3n.mp3\r\n"
+                                          + lists() + "/Caf\xE9/y.mp3\r\n");
+            QCOMPARE(m3u::readFile(path), std::optional<QStringList>(items));
+        }
+        // Names whose files have gone: a .m3u8 keeps their bytes; in a .m3u, where such a line would
+        // read as Windows-1252, they go in URLs. Both read back the same.
+        const QStringList gone{paths::decode("/gone/a\xFF.mp3"), paths::decode("rel\xE9\n.mp3")};
+        QCOMPARE(m3u::serialize(gone, m3u::Encoding::Utf8), QByteArray("/gone/a\xFF.mp3\r\nfile:rel%E9%0A.mp3\r\n"));
+        QCOMPARE(m3u::serialize(gone, m3u::Encoding::System),
+                 QByteArray("file:///gone/a%FF.mp3\r\nfile:rel%E9%0A.mp3\r\n"));
+        for (auto encoding : {m3u::Encoding::Utf8, m3u::Encoding::System})
+            QCOMPARE(m3u::parse(m3u::serialize(gone, encoding), encoding), gone);
+    }
+
+    void aPlaylistWhoseNameIsNoUtf8IsRead()
+    {
+        const QByteArray list = m_root + "/Bad\xFF\xFE" "Folder/list\xE9.m3u";
+        QVERIFY(makeFile(list, "a.mp3\r\n"));
+        const auto items = m3u::readFile(paths::decode(list));
+        QVERIFY(items.has_value());
+        QCOMPARE(items->size(), 1);
+        QCOMPARE(paths::encode(items->first()), m_root + "/Bad\xFF\xFE" "Folder/a.mp3");
+    }
+
     void parse_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -89,8 +250,9 @@ private slots:
             << false << pl << ab;
         QTest::newRow("number sign inside a path is kept")
             << QByteArray("/m/#1 hit.mp3\r\n") << false << pl << QStringList{"/m/#1 hit.mp3"};
-        QTest::newRow("spaces inside and after a path are kept")
-            << QByteArray("/m/a b.mp3  \r\n") << false << pl << QStringList{"/m/a b.mp3  "};
+        QTest::newRow("spaces inside a path are kept, around it trimmed when it names no file")
+            << QByteArray("/m/a b.mp3  \r\n \t/m/c d.mp3\r\n") << false << pl
+            << QStringList{"/m/a b.mp3", "/m/c d.mp3"};
         QTest::newRow("byte-order mark")
             << QByteArray("\xEF\xBB\xBF/m/a.mp3\r\n/m/b.mp3\r\n") << false << pl << ab;
         QTest::newRow("byte-order mark before a comment")
@@ -121,11 +283,25 @@ private slots:
         QTest::newRow(".m3u8 is UTF-8")
             << QByteArray("/m/\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.mp3\r\n") << true << pl
             << QStringList{QString::fromUtf8("/m/Песня.mp3")};
-        // Each byte that is no UTF-8 becomes U+FFFD; the line around it is kept.
-        QTest::newRow("invalid bytes become replacement characters")
-            << QByteArray("/m/a\xFF\xFE.mp3\r\n/m/\xC3.mp3\r\n/m/b.mp3") << false << pl
-            << QStringList{QString::fromUtf8("/m/a\uFFFD\uFFFD.mp3"),
-                           QString::fromUtf8("/m/\uFFFD.mp3"), "/m/b.mp3"};
+        // Line by line: a file written on Windows may mix both.
+        QTest::newRow(".m3u: a line that is no UTF-8 is Windows-1252")
+            << QByteArray("/m/a\xFF\xFE.mp3\r\n/m/\xC3.mp3\r\n/m/\xC3\xA9\x80.mp3\r\n/m/\xC3\xA9.mp3") << false << pl
+            << QStringList{QString::fromUtf8("/m/aÿþ.mp3"), QString::fromUtf8("/m/Ã.mp3"),
+                           QString::fromUtf8("/m/Ã©€.mp3"), QString::fromUtf8("/m/é.mp3")};
+        // Nothing is lost: the bytes come back as they were.
+        QTest::newRow(".m3u8: bytes that are no UTF-8 are kept")
+            << QByteArray("/m/a\xFF\xFE.mp3\r\n/m/\xC3\xA9.mp3") << true << pl
+            << QStringList{paths::decode("/m/a\xFF\xFE.mp3"), QString::fromUtf8("/m/é.mp3")};
+        QTest::newRow("Windows relative paths")
+            << QByteArray("Music\\Artist\\song.mp3\r\n..\\up.mp3\r\n\\\\server\\share\\x.mp3") << false << pl
+            << QStringList{"/lists/Music/Artist/song.mp3", "/up.mp3", "//server/share/x.mp3"};
+        QTest::newRow("Windows drive letters name nothing here and are kept")
+            << QByteArray("D:\\Music\\x.mp3\r\nc:/y.mp3") << false << pl
+            << QStringList{"D:\\Music\\x.mp3", "c:/y.mp3"};
+        QTest::newRow("file://localhost") << QByteArray("file://localhost/m/a.mp3\r\n  file:///m/b.mp3  ")
+                                          << false << pl << QStringList{"/m/a.mp3", "/m/b.mp3"};
+        QTest::newRow("file URL escapes are bytes")
+            << QByteArray("file:///m/a%FF%FE.mp3") << false << pl << QStringList{paths::decode("/m/a\xFF\xFE.mp3")};
         // Lines that can name no file are skipped; the rest loads.
         const qsizetype limit = pathLimitBytes();
         const QByteArray longest = "/" + QByteArray(limit - 2, 'x');

@@ -160,7 +160,7 @@ private slots:
         f.w.playlistFiles()->SavePlaylist(); // cancelled
         QCOMPARE(f.fake.dialogs.saveRequests.size(), 1);
         const FileDialogRequest first = f.fake.dialogs.saveRequests[0];
-        QCOMPARE(first.filter, QStringLiteral("Playlist (*.m3u)"));
+        QCOMPARE(first.filter, QStringLiteral("Playlist (*.m3u *.m3u8)"));
         QCOMPARE(first.initialDir, QStringLiteral("/opt/varnola/bin"));
         QCOMPARE(first.fileName, QString());
 
@@ -171,7 +171,7 @@ private slots:
         f.w.playlistFiles()->SavePlaylist();
         for (const auto &requests : {f.fake.dialogs.openRequests, f.fake.dialogs.saveRequests.mid(2)}) {
             for (const FileDialogRequest &r : requests) {
-                QCOMPARE(r.filter, QStringLiteral("Playlist (*.m3u)"));
+                QCOMPARE(r.filter, QStringLiteral("Playlist (*.m3u *.m3u8)"));
                 QCOMPARE(r.initialDir, QDir(f.dir.path()).absolutePath());
                 QCOMPARE(r.fileName, f.path("mix"));
             }
