@@ -7,8 +7,9 @@
 #   resume  where Play after Pause goes on against where the sound stopped, ms (white noise; both
 #           edges found in an independent decode by cross-correlation; < 0 repeats, > 0 skips)
 #   opening level of the first 150 ms of the first track over its middle's
-#   volume  delay from a click on the volume bar's arrow to the level change, ms (arrival times
-#           of the recording's bytes; includes parec's own 10 ms)
+#   volume  delay from a click on the volume bar's arrow to the level change, ms: from the moment
+#           the X server had the press (bench/xclick.c) to the arrival of the recording's bytes,
+#           so it includes parec's fragment of up to 10 ms, which is not measured nor subtracted
 #   seek    where the sound starts after a seek to 5 s (made while paused, through the engine
 #           itself: bench/seek_probe.cpp), against 5 s, ms
 #   cpu     the player's CPU while playing, % of one core over 20 s, and per thread
@@ -30,6 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 cmake --build "$build" --target varnola seek_probe >/dev/null
+gcc -O2 -o "$tmp/xclick" bench/xclick.c -lX11 -lXtst
 
 echo "== media" >&2
 tone() { # NAME HZ SECONDS
@@ -106,9 +108,10 @@ stop_record() { # the stamper ends with parec's output
   wait "$stamper" 2>/dev/null || true
 }
 # The transport panel's buttons in the window's top left corner; the volume bar's right arrow.
+spot() { case $1 in play) echo 14 27 ;; pause) echo 40 27 ;; volume_up) echo 167 79 ;; esac; }
 click() {
   local x y
-  case $1 in play) x=14 y=27 ;; pause) x=40 y=27 ;; volume_up) x=167 y=79 ;; esac
+  read -r x y <<<"$(spot "$1")"
   xdotool mousemove --window "$win" "$x" "$y" click 1
 }
 threads() { # per thread: tid name utime+stime (ticks)
@@ -150,8 +153,8 @@ for round in $(seq "$rounds"); do
     record volume
     start_player "$tmp/k.mp3"
     wait_for 20 timeline heard "$tmp/volume.pcm" 1.5
-    at=$(date +%s.%N)
-    click volume_up
+    # shellcheck disable=SC2046
+    at=$("$tmp/xclick" "$win" $(spot volume_up))
     sleep 1
     note "$output" volume "$(timeline step "$tmp/volume.pcm" "$tmp/volume.times" "$at")"
     stop_player
@@ -178,14 +181,20 @@ done
 table=$(/usr/bin/python3 - "$results" "$rounds" "$(date +%F)" "$(nproc)" <<'EOF'
 import collections, statistics, sys
 rows = collections.OrderedDict()
+failed = collections.Counter()
 for line in open(sys.argv[1]):
     output, figure, value = line.rstrip("\n").split("\t")
-    rows.setdefault(figure, {}).setdefault(output, []).append(float(value))
-def cell(values):
+    values = rows.setdefault(figure, {}).setdefault(output, [])
+    try:
+        values.append(float(value))
+    except ValueError:  # the recording did not show what was measured (the reason is on stderr)
+        failed[(figure, output)] += 1
+def cell(values, misses):
+    note = f", {misses} not measured" if misses else ""
     if not values:
-        return "–"
+        return "–" + note
     m = statistics.median(values)
-    return f"{m:.3g} ({min(values):.3g} … {max(values):.3g})" if len(values) > 1 else f"{m:.3g}"
+    return (f"{m:.3g} ({min(values):.3g} … {max(values):.3g})" if len(values) > 1 else f"{m:.3g}") + note
 names = {"gap": "silence between two playlist tracks, ms (goal ≤ 360)",
          "resume": "Play after Pause against where the sound stopped, ms (goal ±10)",
          "opening": "first 150 ms over the middle's level (goal 0.9–1.1)",
@@ -199,7 +208,8 @@ print(f"Made by `bench/transitions.sh build {sys.argv[2]}` on {sys.argv[3]}, {sy
 print("| figure | PulseAudio output | SDL output (its PulseAudio driver) |")
 print("|---|---|---|")
 for figure, by in rows.items():
-    print(f"| {names.get(figure, figure)} | {cell(by.get('pulseaudio', []))} | {cell(by.get('sdl', []))} |")
+    print(f"| {names.get(figure, figure)} | {cell(by.get('pulseaudio', []), failed[(figure, 'pulseaudio')])} "
+          f"| {cell(by.get('sdl', []), failed[(figure, 'sdl')])} |")
 EOF
 )
 echo "$table"

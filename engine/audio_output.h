@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,10 +25,14 @@ public:
         virtual ~Source() = default;
         // Copies up to frames frames into out and returns how many; never waits.
         virtual std::size_t pull(std::int16_t *out, std::size_t frames) = 0;
-        // After finish(): the last sample handed over has been played.
-        virtual void drained() = 0;
+        // After finish(): the last sample handed over has been played, or will have been at
+        // heardAt; a later call may bring heardAt forward.
+        virtual void drained(std::chrono::steady_clock::time_point heardAt) = 0;
         // The output stopped working under a track (a sound server went away).
         virtual void failed(const std::string &reason) = 0;
+        // Called on the output's thread: it has been silent long enough to be closed; the engine's
+        // thread calls closeIfIdle() when it can.
+        virtual void outputIdle() {}
     };
 
     virtual ~AudioOutput() = default;
@@ -49,6 +54,11 @@ public:
     virtual void finish() = 0;
     // Silent and idle until the next start().
     virtual void stop() = 0;
+    // The track has been heard to its end. An output may stay open for a start() of the same
+    // format, so that nothing but the next track's own start lies between the two.
+    virtual void release() { stop(); }
+    // Closes what stayed open after release() or pause() if it is still unused.
+    virtual void closeIfIdle() {}
     // Frames heard since start() or flush().
     virtual std::int64_t playedFrames() = 0;
     // Any thread; heard at once where the output has a volume of its own.

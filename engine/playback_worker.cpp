@@ -143,7 +143,18 @@ void PlaybackWorker::run()
             lock.lock();
             continue;
         }
+        if (m_outputIdle) {
+            m_outputIdle = false;
+            lock.unlock();
+            m_sdl.closeIfIdle();
+            lock.lock();
+            continue;
+        }
         if (m_phase == Phase::Playing) {
+            if (m_drained && std::chrono::steady_clock::now() < m_heardAt) {
+                m_workerCv.wait_until(lock, m_heardAt);
+                continue;
+            }
             if (m_drained) {
                 lock.unlock();
                 finishTrack();
@@ -174,9 +185,10 @@ void PlaybackWorker::run()
     }
     AudioOutput *output = m_output;
     lock.unlock();
-    // Nothing may pull from the ring once this object goes.
+    // Nothing may pull from the ring, or call back, once this object goes.
     if (output)
         output->stop();
+    m_sdl.stop();
     m_decoder.reset();
 }
 
@@ -241,7 +253,7 @@ void PlaybackWorker::resetStream(std::int64_t startFrame)
     m_baseFrame = startFrame;
 }
 
-void PlaybackWorker::dropTrack(Phase phase)
+void PlaybackWorker::dropTrack(Phase phase, bool release)
 {
     AudioOutput *output = nullptr;
     {
@@ -249,7 +261,9 @@ void PlaybackWorker::dropTrack(Phase phase)
         output = m_output;
         m_output = nullptr;
     }
-    if (output)
+    if (output && release)
+        output->release();
+    else if (output)
         output->stop();
     m_decoder.reset();
     resetStream(0);
@@ -380,9 +394,8 @@ void PlaybackWorker::seekTo(double seconds)
 
 void PlaybackWorker::finishTrack()
 {
-    // The end is told first: closing a device can take a while.
     m_post({Event::Ended, m_serial, {}, 0});
-    dropTrack(Phase::Ended);
+    dropTrack(Phase::Ended, true);
 }
 
 void PlaybackWorker::outputFailed(const std::string &reason)
@@ -430,10 +443,18 @@ std::size_t PlaybackWorker::pull(std::int16_t *out, std::size_t frames)
     return got;
 }
 
-void PlaybackWorker::drained()
+void PlaybackWorker::drained(std::chrono::steady_clock::time_point heardAt)
 {
     std::lock_guard lock(m_mutex);
+    m_heardAt = m_drained ? std::min(m_heardAt, heardAt) : heardAt;
     m_drained = true;
+    m_workerCv.notify_one();
+}
+
+void PlaybackWorker::outputIdle()
+{
+    std::lock_guard lock(m_mutex);
+    m_outputIdle = true;
     m_workerCv.notify_one();
 }
 

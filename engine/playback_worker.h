@@ -77,8 +77,9 @@ private:
 
     // The output's side, on its thread.
     std::size_t pull(std::int16_t *out, std::size_t frames) override;
-    void drained() override;
+    void drained(std::chrono::steady_clock::time_point heardAt) override;
     void failed(const std::string &reason) override;
+    void outputIdle() override;
 
     void enqueue(Command command, bool newRequest);
     void run();
@@ -91,7 +92,8 @@ private:
     void seekTo(double seconds);
     void finishTrack();
     void outputFailed(const std::string &reason);
-    void dropTrack(Phase phase);
+    // release: the track was heard to its end, and the output may stay open for the next.
+    void dropTrack(Phase phase, bool release = false);
     void resetStream(std::int64_t startFrame);
     void decodeChunk();
     bool isStale(std::uint64_t serial);
@@ -117,8 +119,10 @@ private:
     long m_rate = 0;
     bool m_eof = false;          // the decoder has nothing more for the ring
     bool m_finishing = false;    // ... the output has been told so
-    bool m_drained = false;      // ... and has played it
+    bool m_drained = false;      // ... and has played it, or will have at m_heardAt
+    std::chrono::steady_clock::time_point m_heardAt;
     std::string m_failure;       // the output stopped working
+    bool m_outputIdle = false;   // an output left open has been unused for a while
     bool m_filling = true;
     bool m_producerWaiting = false;
     std::int64_t m_baseFrame = 0; // track frame where the output's count starts

@@ -13,14 +13,16 @@ namespace {
 constexpr const char *kLibrary = "libpulse.so.0";
 constexpr int kConnectMs = 5000;
 constexpr int kOperationMs = 2000;
-// The server keeps about two seconds queued and asks for half a second at a time: the player
-// wakes about twice a second while playing. Playback starts once a quarter second is in.
+// The server keeps about two seconds queued and asks for half a second at a time. (A second at a
+// time woke the libpulse thread less but the engine's thread more: a whole second pulled at once
+// meets the decoder refilling the ring.) Playback starts once a quarter second is in.
 constexpr double kTargetSeconds = 2.0;
 constexpr double kRequestSeconds = 0.5;
 constexpr double kPrebufferSeconds = 0.25;
-// Timing for the position is asked for when the position is read (the time display, twice a
-// second while playing), after cork and flush; never while nobody asks.
-constexpr auto kTimingInterval = std::chrono::milliseconds(1000);
+// Timing for the position is asked for after cork and flush, and when the position is read (the
+// time display, once a second while playing) and the last snapshot is a few seconds old: between
+// snapshots the position runs on the system clock. Never while nobody asks.
+constexpr auto kTimingInterval = std::chrono::milliseconds(4000);
 
 #define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
     X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)        \
@@ -593,7 +595,7 @@ void PulseOutput::drainDone(pa_stream *, int success, void *self)
     pa().pa_operation_unref(me->m_drain);
     me->m_drain = nullptr;
     if (success && me->m_source)
-        me->m_source->drained();
+        me->m_source->drained(std::chrono::steady_clock::now());
 }
 
 void PulseOutput::operationDone(pa_stream *, int, void *self)

@@ -5,15 +5,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cstring>
 #include <dlfcn.h>
 
 namespace {
 
-// Buffers the device and the sound server behind it hold before a sample is heard.
-constexpr int kPlayOutBuffers = 2;
+// Buffers the device and the sound server behind it hold before a sample is heard: the frames
+// of a buffer are heard about one buffer after it was handed over.
+constexpr int kPlayOutBuffers = 1;
+// A device unused this long is closed: long enough for the advance to the next track.
+constexpr int kIdleSeconds = 2;
 
 std::mutex &sdlLock()
 {
@@ -141,15 +142,24 @@ bool SdlAudio::canPlay(const std::function<void(bool)> &answered)
 
 bool SdlAudio::start(const Format &format, const std::string &, Source *source, std::string *error)
 {
-    closeDevice();
-    m_format = format;
-    m_source = source;
+    if (m_device != 0 && !(format == m_format))
+        closeDevice();
     {
         std::lock_guard lock(m_countLock);
+        m_source = source;
         m_consumed = 0;
+        m_heard = 0;
+        m_finishing = false;
+        m_emptyBuffers = 0;
+        if (m_device != 0) {
+            // Still open from the track before: the next buffer is this track's.
+            m_pulling = true;
+            m_idleFrames = 0;
+            m_idleTold = false;
+            return true;
+        }
     }
-    m_finishing = false;
-    m_emptyBuffers = 0;
+    m_format = format;
     return openDevice(error);
 }
 
@@ -178,6 +188,9 @@ bool SdlAudio::openDevice(std::string *error)
     {
         std::lock_guard count(m_countLock);
         m_pulling = true;
+        m_idleFrames = 0;
+        m_idleTold = false;
+        m_emptyBuffers = 0;
     }
     api->SDL_PauseAudioDevice(dev, 0);
     return true;
@@ -201,50 +214,78 @@ void SdlAudio::closeDevice()
 
 void SdlAudio::pause()
 {
-    {
-        // From here the callback hands out silence: the place is kept where the sound will stop.
-        std::lock_guard count(m_countLock);
-        m_pulling = false;
-    }
-    // SDL's drivers drop what they hold when the device closes: what was handed over is played
-    // out first, so resume() goes on with the very next sample.
-    if (m_device != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPlayOutBuffers * 1000 * bufferFramesFor(m_format.rate) / m_format.rate));
-    closeDevice();
+    // SDL's drivers drop what they hold when a device closes; open, it plays out what it was
+    // handed, and the silence after it counts how much of that has been heard.
+    std::lock_guard count(m_countLock);
+    m_pulling = false;
+    m_idleFrames = 0;
+    m_idleTold = false;
 }
 
 bool SdlAudio::resume(std::string *error)
 {
-    return m_device != 0 || openDevice(error);
+    if (m_device == 0)
+        return openDevice(error);
+    std::lock_guard count(m_countLock);
+    m_pulling = true;
+    m_emptyBuffers = 0;
+    return true;
 }
 
 void SdlAudio::flush()
 {
-    m_finishing = false;
     std::lock_guard lock(m_countLock);
+    m_finishing = false;
     m_consumed = 0;
+    m_heard = 0;
 }
 
 void SdlAudio::finish()
 {
+    std::lock_guard lock(m_countLock);
     m_finishing = true;
 }
 
 void SdlAudio::stop()
 {
     closeDevice();
-    m_finishing = false;
     std::lock_guard lock(m_countLock);
+    m_finishing = false;
     m_consumed = 0;
+    m_heard = 0;
+}
+
+void SdlAudio::release()
+{
+    std::lock_guard lock(m_countLock);
+    m_pulling = false;
+    m_finishing = false;
+    m_consumed = 0;
+    m_heard = 0;
+    m_idleFrames = 0;
+    m_idleTold = false;
+}
+
+void SdlAudio::closeIfIdle()
+{
+    {
+        std::lock_guard lock(m_countLock);
+        if (m_pulling || !m_idleTold)
+            return;
+    }
+    closeDevice();
 }
 
 std::int64_t SdlAudio::playedFrames()
 {
     std::lock_guard lock(m_countLock);
+    // The device holds about one buffer that has been handed over but not heard; after a pause,
+    // each frame of silence handed out pushes one of them out.
+    std::int64_t held = bufferFramesFor(m_format.rate);
     if (!m_pulling)
-        return m_consumed;
-    // What the device still holds has been handed over but not heard yet.
-    return std::max<std::int64_t>(0, m_consumed - bufferFramesFor(m_format.rate));
+        held = std::max<std::int64_t>(0, held - m_idleFrames);
+    m_heard = std::max(m_heard, std::max<std::int64_t>(0, m_consumed - held));
+    return m_heard;
 }
 
 void SdlAudio::setLevel(float gain, bool mute)
@@ -264,28 +305,54 @@ void SdlAudio::fill(unsigned char *stream, int bytes)
     const auto channels = static_cast<std::size_t>(m_format.channels);
     const std::size_t frames = static_cast<std::size_t>(bytes) / (channels * sizeof(std::int16_t));
     std::size_t got = 0;
-    bool pulling = false;
+    bool drained = false;
+    std::chrono::steady_clock::time_point heardAt;
+    bool idle = false;
+    Source *source = nullptr;
     {
         std::lock_guard lock(m_countLock);
-        pulling = m_pulling;
-        got = pulling ? m_source->pull(out, frames) : 0;
-        m_consumed += static_cast<std::int64_t>(got);
+        source = m_source;
+        if (m_pulling) {
+            got = m_source->pull(out, frames);
+            m_consumed += static_cast<std::int64_t>(got);
+            // After the end, the device and the server behind it still hold the last buffer: its
+            // last frame is heard a buffer after it was handed over. A device that takes buffers
+            // faster than it plays (the disk driver) asks for the next one sooner: then it is now.
+            const auto now = std::chrono::steady_clock::now();
+            if (got > 0) {
+                m_emptyBuffers = 0;
+                m_lastGot = got;
+                m_lastAt = now;
+            } else if (m_finishing) {
+                ++m_emptyBuffers;
+                drained = true;
+                heardAt = now;
+                if (m_emptyBuffers > kPlayOutBuffers)
+                    m_finishing = false;
+                else
+                    heardAt = m_lastAt + std::chrono::microseconds(
+                        (static_cast<std::int64_t>(frames + m_lastGot) * 1000000) / m_format.rate);
+            }
+        } else {
+            m_idleFrames += static_cast<std::int64_t>(frames);
+            if (!m_idleTold && m_idleFrames >= static_cast<std::int64_t>(kIdleSeconds * m_format.rate)) {
+                m_idleTold = true;
+                idle = source != nullptr;
+            }
+        }
     }
     const std::size_t samples = got * channels;
     // What is missing is silence: the callback never waits for the decoder.
     std::memset(out + samples, 0, static_cast<std::size_t>(bytes) - samples * sizeof(std::int16_t));
+    // The level is read as the samples are copied: a change is in the very next buffer.
     if (m_mute.load(std::memory_order_relaxed))
         std::memset(out, 0, samples * sizeof(std::int16_t));
     else
         pcm::applyGain(out, samples, m_gain.load(std::memory_order_relaxed));
-    // After the end, the device and the server behind it still hold the last buffers: the track
-    // has been heard once a few more have been asked for.
-    if (got > 0)
-        m_emptyBuffers = 0;
-    else if (pulling && m_finishing.load() && ++m_emptyBuffers >= kPlayOutBuffers) {
-        m_finishing = false;
-        m_source->drained();
-    }
+    if (drained)
+        source->drained(heardAt);
+    if (idle)
+        source->outputIdle();
 }
 
 int SdlAudio::bufferFramesFor(int rate)

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 
 namespace {
 enum class Glyph { Play, Pause, Stop };
@@ -50,6 +52,15 @@ QIcon mediaIcon(Glyph glyph, const QPalette &palette)
                    QIcon::Disabled);
     return icon;
 }
+// The poll wakes this long after the position reaches a whole second, when the time shown changes.
+constexpr int kPollLateMs = 20;
+
+int msToNextSecond(double seconds)
+{
+    const auto into = static_cast<int>(std::fmod(std::max(0.0, seconds), 1.0) * 1000.0);
+    return 1000 - into + kPollLateMs;
+}
+
 } // namespace
 
 TransportPanel::TransportPanel(QWidget *parent)
@@ -115,7 +126,9 @@ TransportPanel::TransportPanel(QWidget *parent)
         if (action != QAbstractSlider::SliderMove && !m_dragging)
             QMetaObject::invokeMethod(this, &TransportPanel::requestSeek, Qt::QueuedConnection);
     });
-    m_poll.setInterval(500);
+    // Once a second, just after the time shown changes: fewer wake-ups than a steady beat.
+    m_poll.setSingleShot(true);
+    m_poll.setTimerType(Qt::PreciseTimer);
     setPlayState(MediaEngine::Stopped);
     updateTimeText();
 }
@@ -174,7 +187,10 @@ void TransportPanel::bindTo(MediaEngine *engine)
     connect(this, &TransportPanel::stopClicked, engine, &MediaEngine::Stop);
     connect(this, &TransportPanel::seekRequested, engine, &MediaEngine::Seek);
     connect(this, &TransportPanel::keyPressed, engine, &MediaEngine::reportKeyDown);
-    connect(&m_poll, &QTimer::timeout, this, [this, engine] { setPosition(engine->GetPlayPosition()); });
+    connect(&m_poll, &QTimer::timeout, this, [this, engine] {
+        setPosition(engine->GetPlayPosition());
+        m_poll.start(msToNextSecond(m_position));
+    });
     connect(engine, &MediaEngine::NewStream, this, [this, engine] {
         setDuration(engine->Duration());
         setPosition(0);
@@ -189,7 +205,7 @@ void TransportPanel::bindTo(MediaEngine *engine)
         setDuration(engine->Duration());
         setPosition(engine->GetPlayPosition());
         if (state == MediaEngine::Playing)
-            m_poll.start();
+            m_poll.start(msToNextSecond(m_position));
         else
             m_poll.stop();
     });

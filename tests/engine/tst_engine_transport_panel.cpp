@@ -160,6 +160,36 @@ private slots:
         QCOMPARE(engine.seeks, QList<double>()); // following the engine is not seeking
     }
 
+    void positionPollWakesJustAfterTheNextSecond_data()
+    {
+        QTest::addColumn<double>("position");
+        QTest::addColumn<int>("untilNextSecond"); // ms
+        QTest::newRow("inside a second") << 65.4 << 600;
+        QTest::newRow("just before a second") << 65.99 << 10;
+        QTest::newRow("on a second") << 66.0 << 1000;
+        QTest::newRow("start") << 0.0 << 1000;
+    }
+    void positionPollWakesJustAfterTheNextSecond()
+    {
+        QFETCH(double, position);
+        QFETCH(int, untilNextSecond);
+        TimedEngine engine;
+        engine.duration = 200.0;
+        TransportPanel panel;
+        panel.bindTo(&engine);
+        engine.position = position;
+        engine.startPlaying();
+        // Woken once a second, a little after the time shown changes, never before it.
+        const int atStart = panel.positionPoll()->interval();
+        engine.position = position + 2.0;
+        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
+        const int afterPoll = panel.positionPoll()->interval();
+        for (const int interval : {atStart, afterPoll}) {
+            QVERIFY2(interval > untilNextSecond && interval <= untilNextSecond + 50, qPrintable(QString::number(interval)));
+        }
+        QVERIFY(panel.positionPoll()->isActive());
+    }
+
     // The last track ended (stopped), then the next one fails to open: no state changes, and the
     // engine knows no length any more.
     void failedOpenShowsNoLength()

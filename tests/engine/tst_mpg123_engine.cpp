@@ -143,6 +143,29 @@ QString compareStream(const std::vector<std::int16_t> &written, const std::vecto
     return {};
 }
 
+// One device that went on across a pause or from one track to the next: the first part as
+// compareStream() wants it, then whole device buffers of silence, then the second part and silence.
+QString compareJoinedStream(const std::vector<std::int16_t> &written, const std::vector<std::int16_t> &first,
+                            const std::vector<std::int16_t> &second, long rate, int channels, Match secondMatch = {})
+{
+    const std::size_t buffer = static_cast<std::size_t>(SdlAudio::bufferFramesFor(static_cast<int>(rate)))
+                               * static_cast<std::size_t>(channels);
+    std::size_t lead = 0;
+    while (lead < written.size() && written[lead] == 0)
+        ++lead;
+    // The device takes whole buffers: the first part ends where the last one it filled ends.
+    const std::size_t firstEnd = lead / buffer * buffer + (first.size() + buffer - 1) / buffer * buffer;
+    if (written.size() < firstEnd)
+        return QStringLiteral("stream too short for its first part: %1 samples").arg(written.size());
+    const std::vector<std::int16_t> head(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(firstEnd));
+    const std::vector<std::int16_t> tail(written.begin() + static_cast<std::ptrdiff_t>(firstEnd), written.end());
+    const QString wrongHead = compareStream(head, first, rate, channels);
+    if (!wrongHead.isEmpty())
+        return QStringLiteral("first part: ") + wrongHead;
+    const QString wrongTail = compareStream(tail, second, rate, channels, secondMatch);
+    return wrongTail.isEmpty() ? QString() : QStringLiteral("second part: ") + wrongTail;
+}
+
 class EventLog
 {
 public:
@@ -242,11 +265,14 @@ private:
     static void fastOutput() { qputenv("SDL_DISKAUDIODELAY", "0"); }
     static void realTimeOutput() { qunsetenv("SDL_DISKAUDIODELAY"); }
 
-    // Plays file at real-time speed and waits until the sound has started.
-    bool startInRealTime(MediaEngine &engine, const EventLog &log, const QString &file)
+    // Plays file at real-time speed and waits until the sound has started; out, when given, hears
+    // where the device writes.
+    bool startInRealTime(MediaEngine &engine, const EventLog &log, const QString &file, QString *out = nullptr)
     {
         realTimeOutput();
-        newOutput();
+        const QString path = newOutput();
+        if (out)
+            *out = path;
         engine.SetFileName(file);
         return waitFor(log, "play 0>2");
     }
@@ -438,18 +464,26 @@ private slots:
                                           QStringLiteral("open 1>0"), QStringLiteral("error")}));
     }
 
+    void pauseHoldsThePlaceAndResumeGoesOn_data()
+    {
+        QTest::addColumn<bool>("deviceClosed");
+        QTest::newRow("resumed on the device kept open") << false;
+        QTest::newRow("resumed after the unused device closed") << true;
+    }
     void pauseHoldsThePlaceAndResumeGoesOn()
     {
+        QFETCH(bool, deviceClosed);
         const QString file = fixture("stereo_44k_cbr.mp3");
         const Pcm ref = referenceDecode(file);
         Mpg123Engine engine;
         EventLog log(&engine);
-        QVERIFY(startInRealTime(engine, log, file));
+        QString first;
+        QVERIFY(startInRealTime(engine, log, file, &first));
         QTRY_VERIFY_WITH_TIMEOUT(engine.GetPlayPosition() > 0.2, kWait);
         engine.Pause();
         QCOMPARE(engine.PlayState(), int(MediaEngine::Paused));
         WAIT_FOR(log, "play 2>1");
-        // The worker has closed the device once the position stops moving.
+        // The device has played out what it held once the position stops moving.
         double at = -1;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
             const double p = engine.GetPlayPosition();
@@ -461,18 +495,28 @@ private slots:
         QVERIFY(at > 0.2 && at < 1.9);
         engine.Pause(); // not playing: nothing
         settle();
+        const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
+        const auto split = ref.samples.begin() + static_cast<std::ptrdiff_t>(frame * 2);
+        const std::vector<std::int16_t> heard(ref.samples.begin(), split);
+        const std::vector<std::int16_t> rest(split, ref.samples.end());
 
-        fastOutput();
-        const QString out = newOutput();
+        QString out = first;
+        if (deviceClosed) {
+            // Unused for a while, the device closes: its file holds what was heard and stops.
+            const QString wrong = compareStream(readFinished(first), heard, 44100, 2);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            QCOMPARE(engine.GetPlayPosition(), at);
+            fastOutput();
+            out = newOutput();
+        }
         engine.Play();
         WAIT_FOR(log, "play 2>0");
         settle();
         QCOMPARE(log.events, kPlayToEnd.mid(0, 4) + QStringList({QStringLiteral("play 2>1"), QStringLiteral("play 1>2"),
                                                                   QStringLiteral("end 0"), QStringLiteral("play 2>0")}));
         // Resumed exactly at the frame where the sound stopped.
-        const auto frame = static_cast<std::size_t>(std::llround(at * 44100.0));
-        const std::vector<std::int16_t> rest(ref.samples.begin() + static_cast<std::ptrdiff_t>(frame * 2), ref.samples.end());
-        const QString wrong = compareStream(readFinished(out), rest, 44100, 2, afterSeek());
+        const QString wrong = deviceClosed ? compareStream(readFinished(out), rest, 44100, 2, afterSeek())
+                                           : compareJoinedStream(readFinished(out), heard, rest, 44100, 2, afterSeek());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
@@ -492,11 +536,14 @@ private slots:
         const Pcm ref = referenceDecode(file);
         Mpg123Engine engine;
         EventLog log(&engine);
-        QVERIFY(startInRealTime(engine, log, file));
+        QString first;
+        QVERIFY(startInRealTime(engine, log, file, &first));
         engine.Pause();
         engine.Seek(seconds);
         const auto frame = std::llround(seconds * static_cast<double>(ref.rate));
         QTRY_COMPARE_WITH_TIMEOUT(engine.GetPlayPosition(), static_cast<double>(frame) / static_cast<double>(ref.rate), kWait);
+        // Resumed on a device of its own once the paused one has closed.
+        QVERIFY(!readFinished(first).empty());
 
         fastOutput();
         const QString out = newOutput();
@@ -572,6 +619,26 @@ private slots:
                                           QStringLiteral("play 2>0")}));
         const Pcm ref = referenceDecode(second);
         const QString wrong = compareStream(readFinished(out), ref.samples, ref.rate, ref.channels);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+
+    void nextTrackOfOneFormatGoesOnOnTheOpenDevice()
+    {
+        // Both 44.1 kHz stereo: the second track is played by the device the first one opened.
+        const QString second = fixture("stereo_44k_freeformat.mp3");
+        const Pcm refFirst = referenceDecode(fixture("stereo_44k_cbr.mp3"));
+        const Pcm refSecond = referenceDecode(second);
+        Mpg123Engine engine;
+        EventLog log(&engine);
+        QString out;
+        QVERIFY(startInRealTime(engine, log, fixture("stereo_44k_cbr.mp3"), &out));
+        WAIT_FOR(log, "end 0");
+        log.takeAll();
+        engine.SetFileName(second);
+        WAIT_FOR(log, "end 0");
+        settle();
+        QCOMPARE(log.events, QStringList({QStringLiteral("open 2>1")}) + kPlayToEnd.mid(1));
+        const QString wrong = compareJoinedStream(readFinished(out), refFirst.samples, refSecond.samples, 44100, 2);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
