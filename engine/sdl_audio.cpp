@@ -147,9 +147,7 @@ bool SdlAudio::start(const Format &format, const std::string &, Source *source, 
     {
         std::lock_guard lock(m_countLock);
         m_source = source;
-        m_consumed = 0;
-        m_heard = 0;
-        m_finishing = false;
+        resetTrackCountsLocked();
         m_emptyBuffers = 0;
         if (m_device != 0) {
             // Still open from the track before: the next buffer is this track's.
@@ -232,12 +230,17 @@ bool SdlAudio::resume(std::string *error)
     return true;
 }
 
-void SdlAudio::flush()
+void SdlAudio::resetTrackCountsLocked()
 {
-    std::lock_guard lock(m_countLock);
     m_finishing = false;
     m_consumed = 0;
     m_heard = 0;
+}
+
+void SdlAudio::flush()
+{
+    std::lock_guard lock(m_countLock);
+    resetTrackCountsLocked();
 }
 
 void SdlAudio::finish()
@@ -250,18 +253,14 @@ void SdlAudio::stop()
 {
     closeDevice();
     std::lock_guard lock(m_countLock);
-    m_finishing = false;
-    m_consumed = 0;
-    m_heard = 0;
+    resetTrackCountsLocked();
 }
 
 void SdlAudio::release()
 {
     std::lock_guard lock(m_countLock);
     m_pulling = false;
-    m_finishing = false;
-    m_consumed = 0;
-    m_heard = 0;
+    resetTrackCountsLocked();
     m_idleFrames = 0;
     m_idleTold = false;
 }

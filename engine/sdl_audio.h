@@ -53,6 +53,8 @@ private:
     bool startLocked(std::string *error);
     bool openDevice(std::string *error);
     void closeDevice();
+    // A new track's counts: nothing consumed, nothing heard, no end asked for. m_countLock held.
+    void resetTrackCountsLocked();
 
     bool m_started = false;
     std::uint32_t m_device = 0;
