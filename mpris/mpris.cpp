@@ -11,10 +11,13 @@
 #include "player/advance.h"
 #include "player/path_rules.h"
 #include "playlist/playlist_model.h"
+#include "playlist_files/m3u.h"
 
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QFrame>
 #include <QScrollBar>
 #include <QTimer>
@@ -22,6 +25,8 @@
 #include <QWidget>
 
 #include <cmath>
+#include <filesystem>
+#include <limits>
 
 namespace {
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -40,8 +45,34 @@ QString statusName(int state)
 
 qlonglong microseconds(double seconds)
 {
+    if (!(seconds > 0))
+        return 0;
+    if (seconds >= 9.2e12)
+        return std::numeric_limits<qlonglong>::max();
     return static_cast<qlonglong>(std::llround(seconds * 1e6));
 }
+
+double seconds(qlonglong microseconds)
+{
+    return static_cast<double>(microseconds) / 1e6;
+}
+
+// Whether a playlist file can be read as Open reads it: a regular file, not too large, that opens.
+bool playlistReadable(const QString &path)
+{
+    std::error_code ec;
+    const std::filesystem::path name = paths::toFs(path);
+    if (!std::filesystem::is_regular_file(name, ec))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(name, ec);
+    if (ec || size > static_cast<std::uintmax_t>(m3u::kMaxFileBytes))
+        return false;
+    QFile file;
+    return paths::openForReading(file, path);
+}
+
+const QString kDBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kDBusPath = QStringLiteral("/org/freedesktop/DBus");
 } // namespace
 
 Mpris::Mpris(WindowContext &context, const MainControls &controls, QObject *parent)
@@ -50,32 +81,35 @@ Mpris::Mpris(WindowContext &context, const MainControls &controls, QObject *pare
     , m_ui(controls)
     , m_tagReader(new TrackTagReader(this))
     , m_status(statusName(context.engine()->PlayState()))
-    , m_volume(Volume())
 {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
 
     MediaEngine *engine = m_ctx.engine();
     connect(engine, &MediaEngine::PlayStateChange, this, [this](int, int state) { engineStateChanged(state); });
+    connect(engine, &MediaEngine::OpenStateChange, this, [this](int, int state) { openStateChanged(state); });
     connect(engine, &MediaEngine::NewStream, this, &Mpris::trackOpened);
+    connect(engine, &MediaEngine::EngineError, this, &Mpris::trackFailed);
     connect(m_tagReader, &TrackTagReader::tagsRead, this, &Mpris::tagsRead);
-    connect(m_ui.hsVol, &QScrollBar::valueChanged, this, [this] {
-        const double volume = Volume();
-        if (volume != m_volume) {
-            m_volume = volume;
-            announce(QStringLiteral("Volume"), volume);
-        }
-    });
-    connect(m_ui.MPlayer, &TransportPanel::seekRequested, this, [this](double seconds) {
+    connect(m_ui.hsVol, &QScrollBar::valueChanged, this, &Mpris::changed);
+    connect(m_ui.MPlayer, &TransportPanel::seekRequested, this, [this](double at) {
         // The engine seeks only in a track under way.
         if (m_status != statusName(MediaEngine::Stopped))
-            emit Seeked(microseconds(seconds));
+            emit Seeked(microseconds(at));
     });
     PlaylistModel *list = m_ui.playlist;
-    connect(list, &PlaylistModel::rowsInserted, this, &Mpris::updateCanGoNext);
-    connect(list, &PlaylistModel::rowsRemoved, this, &Mpris::updateCanGoNext);
-    connect(list, &PlaylistModel::modelReset, this, &Mpris::updateCanGoNext);
-    m_canGoNext = list->count() > 0;
+    connect(list, &PlaylistModel::rowsInserted, this, &Mpris::changed);
+    connect(list, &PlaylistModel::rowsRemoved, this, &Mpris::changed);
+    connect(list, &PlaylistModel::rowsMoved, this, &Mpris::changed);
+    connect(list, &PlaylistModel::modelReset, this, &Mpris::changed);
+    connect(list, &PlaylistModel::Click, this, &Mpris::changed);
+
+    m_holdLimit.setSingleShot(true);
+    m_holdLimit.setInterval(kHoldMs);
+    connect(&m_holdLimit, &QTimer::timeout, this, [this] { flush(true); });
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(1000);
+    connect(&m_retry, &QTimer::timeout, this, &Mpris::connectToBus);
 
     // After the window is up: the first turn of the event loop.
     QTimer::singleShot(0, this, &Mpris::connectToBus);
@@ -88,11 +122,10 @@ Mpris::~Mpris()
     if (!m_bus)
         return;
     m_bus->unregisterObject(QString::fromLatin1(kObjectPath));
-    if (m_busState == BusState::Registered) {
+    if (m_busState == BusState::Registered || m_busState == BusState::Queued) {
         // Not waited for: the name goes with the connection anyway when the program ends.
-        QDBusMessage release = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+        QDBusMessage release = QDBusMessage::createMethodCall(kDBusService, kDBusPath, kDBusService,
+                                                              QStringLiteral("ReleaseName"));
         release << QString::fromLatin1(kServiceName);
         m_bus->send(release);
     }
@@ -100,52 +133,108 @@ Mpris::~Mpris()
 
 void Mpris::connectToBus()
 {
-    // Connecting is a blocking handshake, and may try to start a bus: not on the UI thread.
-    m_connector = std::thread([this] {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        QMetaObject::invokeMethod(this, [this, bus] { busConnected(bus); }, Qt::QueuedConnection);
+    if (m_connector.joinable())
+        return;
+    // Connecting is a blocking handshake, and may try to start a bus: not on the UI thread. A
+    // connection of its own, so that after a lost bus a new one can be made.
+    const QString name = QStringLiteral("varnola-mpris-%1").arg(++m_connections);
+    m_connector = std::thread([this, name] {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        QMetaObject::invokeMethod(this, [this, bus, name] { busConnected(bus, name); }, Qt::QueuedConnection);
     });
 }
 
-void Mpris::busConnected(QDBusConnection bus)
+void Mpris::busConnected(QDBusConnection bus, const QString &connectionName)
 {
     if (m_connector.joinable())
         m_connector.join();
-    if (!bus.isConnected()) {
-        setBusState(BusState::Unavailable);
-        return;
-    }
-    if (!bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportAdaptors)) {
+    if (!bus.isConnected() || !bus.registerObject(QString::fromLatin1(kObjectPath), this, QDBusConnection::ExportAdaptors)) {
+        QDBusConnection::disconnectFromBus(connectionName);
+        if (m_hadBus) {
+            m_retry.start(); // the bus went away: look for it again
+            return;
+        }
         setBusState(BusState::Unavailable);
         return;
     }
     m_bus = bus;
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
-    constexpr uint kDoNotQueue = 4;
-    request << QString::fromLatin1(kServiceName) << kDoNotQueue;
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request), this);
+    m_connectionName = connectionName;
+    m_hadBus = true;
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                QStringLiteral("Disconnected"), this, SLOT(busDisconnected()));
+    bus.connect(kDBusService, kDBusPath, kDBusService, QStringLiteral("NameAcquired"), this,
+                SLOT(nameAcquired(QString)));
+    bus.connect(kDBusService, kDBusPath, kDBusService, QStringLiteral("NameLost"), this, SLOT(nameLost(QString)));
+    requestName();
+}
+
+void Mpris::requestName()
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(kDBusService, kDBusPath, kDBusService,
+                                                          QStringLiteral("RequestName"));
+    // No flags: when another client has the name, wait in the queue for it.
+    request << QString::fromLatin1(kServiceName) << uint(0);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(request), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
-        constexpr uint kPrimaryOwner = 1, kAlreadyOwner = 4;
-        nameRequestAnswered(!reply.isError() && (reply.value() == kPrimaryOwner || reply.value() == kAlreadyOwner));
+        nameRequestAnswered(reply.isError() ? std::nullopt : std::optional<uint>(reply.value()));
     });
 }
 
-void Mpris::nameRequestAnswered(bool owned)
+void Mpris::nameRequestAnswered(std::optional<uint> reply)
 {
-    if (!owned) {
-        // Another player has the name: stay off the bus.
-        m_bus->unregisterObject(QString::fromLatin1(kObjectPath));
-        m_bus.reset();
-        setBusState(BusState::Unavailable);
+    if (!m_bus)
         return;
+    constexpr uint kPrimaryOwner = 1, kInQueue = 2, kAlreadyOwner = 4;
+    if (reply == kPrimaryOwner || reply == kAlreadyOwner) {
+        nameAcquired(QString::fromLatin1(kServiceName));
+    } else if (reply == kInQueue) {
+        if (m_busState != BusState::Registered)
+            setBusState(BusState::Queued);
+    } else {
+        dropBus();
+        setBusState(BusState::Unavailable);
     }
+}
+
+void Mpris::nameAcquired(const QString &name)
+{
+    if (name != QLatin1String(kServiceName) || m_busState == BusState::Registered)
+        return;
+    // The desktop learns the state as it is now; changes from here on are announced.
+    m_announced = announcedValues();
     setBusState(BusState::Registered);
-    if (!m_track.path.isEmpty())
+    if (!m_track.path.isEmpty()) {
+        m_tagsPending = true;
         m_tagReader->read(m_track.path);
+    }
+}
+
+void Mpris::nameLost(const QString &name)
+{
+    if (name != QLatin1String(kServiceName) || !m_bus)
+        return;
+    setBusState(BusState::Queued);
+    requestName();
+}
+
+void Mpris::busDisconnected()
+{
+    if (!m_bus)
+        return;
+    dropBus();
+    setBusState(BusState::Connecting);
+    m_retry.start();
+}
+
+void Mpris::dropBus()
+{
+    if (!m_bus)
+        return;
+    m_bus->unregisterObject(QString::fromLatin1(kObjectPath));
+    m_bus.reset();
+    QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
 void Mpris::setBusState(BusState state)
@@ -154,14 +243,62 @@ void Mpris::setBusState(BusState state)
     emit busStateChanged(state);
 }
 
-void Mpris::announce(const QString &property, const QVariant &value)
+QString Mpris::busyReason() const
 {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return QStringLiteral("Varnola is busy: one of its windows is waiting for the user.");
+    if (m_remoteDepth > 0)
+        return QStringLiteral("Varnola is busy with another request.");
+    return {};
+}
+
+QVariantMap Mpris::announcedValues() const
+{
+    return {{QStringLiteral("PlaybackStatus"), m_status},
+            {QStringLiteral("Metadata"), m_metadata},
+            {QStringLiteral("Volume"), Volume()},
+            {QStringLiteral("CanGoNext"), CanGoNext()},
+            {QStringLiteral("CanGoPrevious"), CanGoPrevious()},
+            {QStringLiteral("CanPlay"), CanPlay()},
+            {QStringLiteral("CanPause"), CanPause()},
+            {QStringLiteral("CanSeek"), CanSeek()}};
+}
+
+void Mpris::changed()
+{
+    if (m_busState != BusState::Registered || m_flushPosted)
+        return;
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, [this] { flush(false); }, Qt::QueuedConnection);
+}
+
+void Mpris::flush(bool holdOver)
+{
+    m_flushPosted = false;
     if (m_busState != BusState::Registered)
         return;
+    if ((m_starting || m_tagsPending) && !holdOver) {
+        if (!m_holdLimit.isActive())
+            m_holdLimit.start();
+        return;
+    }
+    m_holdLimit.stop();
+    const QVariantMap now = announcedValues();
+    QVariantMap changes;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (m_announced.value(it.key()) != it.value())
+            changes.insert(it.key(), it.value());
+    }
+    if (changes.isEmpty())
+        return;
+    // A new track comes with the status it plays in.
+    if (changes.contains(QStringLiteral("Metadata")))
+        changes.insert(QStringLiteral("PlaybackStatus"), m_status);
+    m_announced = now;
     QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kObjectPath),
                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
                                                      QStringLiteral("PropertiesChanged"));
-    signal << kPlayerInterface << QVariantMap{{property, value}} << QStringList();
+    signal << kPlayerInterface << changes << QStringList();
     m_bus->send(signal);
 }
 
@@ -169,24 +306,49 @@ void Mpris::engineStateChanged(int newState)
 {
     if (newState != MediaEngine::Stopped && newState != MediaEngine::Paused && newState != MediaEngine::Playing)
         return;
-    const QString status = statusName(newState);
-    if (status == m_status)
-        return;
-    m_status = status;
-    announce(QStringLiteral("PlaybackStatus"), status);
+    m_status = statusName(newState);
+    if (newState != MediaEngine::Stopped)
+        m_starting = false;
+    changed();
+}
+
+void Mpris::openStateChanged(int newState)
+{
+    // From the open until the track plays (or fails, or is stopped) the engine passes through
+    // states the desktop need not see.
+    if (newState == MediaEngine::Opening)
+        m_starting = true;
+    else if (newState == MediaEngine::Closed)
+        m_starting = false;
+    changed();
 }
 
 void Mpris::trackOpened()
 {
     const QString path = m_ctx.engine()->FileName();
     if (path != m_track.path || m_track.serial == 0) {
-        m_track = MprisTrack{m_track.serial + 1, path, 0, {}};
+        m_track = MprisTrack{++m_lastSerial, path, 0, {}};
         // Tags are read for the desktop only; without a bus nobody asks.
-        if (m_busState == BusState::Registered)
+        if (m_busState == BusState::Registered) {
+            m_tagsPending = true;
             m_tagReader->read(path);
+        }
     }
-    if (const double seconds = m_ctx.engine()->Duration(); seconds > 0)
-        m_track.seconds = seconds;
+    if (const double length = m_ctx.engine()->Duration(); length > 0)
+        m_track.seconds = length;
+    updateMetadata();
+}
+
+void Mpris::trackFailed()
+{
+    m_starting = false;
+    // What is current now is what the engine was asked to play (the entry selected), with
+    // nothing of the track before it; or nothing.
+    const QString path = m_ctx.engine()->FileName();
+    if (path != m_track.path) {
+        m_track = path.isEmpty() ? MprisTrack{} : MprisTrack{++m_lastSerial, path, 0, {}};
+        m_tagsPending = false;
+    }
     updateMetadata();
 }
 
@@ -194,6 +356,7 @@ void Mpris::tagsRead(const QString &path, const TrackTags &tags)
 {
     if (path != m_track.path)
         return; // an earlier track's
+    m_tagsPending = false;
     m_track.tags = tags;
     if (m_track.seconds <= 0)
         m_track.seconds = tags.seconds;
@@ -202,21 +365,8 @@ void Mpris::tagsRead(const QString &path, const TrackTags &tags)
 
 void Mpris::updateMetadata()
 {
-    const QVariantMap metadata = mprisMetadata(m_track);
-    if (metadata == m_metadata)
-        return;
-    m_metadata = metadata;
-    announce(QStringLiteral("Metadata"), metadata);
-}
-
-void Mpris::updateCanGoNext()
-{
-    const bool can = m_ui.playlist->count() > 0;
-    if (can == m_canGoNext)
-        return;
-    m_canGoNext = can;
-    announce(QStringLiteral("CanGoNext"), can);
-    announce(QStringLiteral("CanGoPrevious"), can);
+    m_metadata = mprisMetadata(m_track);
+    changed();
 }
 
 void Mpris::Raise()
@@ -237,7 +387,7 @@ void Mpris::Quit()
 
 double Mpris::Volume() const
 {
-    return mprisVolumeFromBar(m_ui.hsVol->value(), m_ui.hsVol->minimum());
+    return mprisVolumeFromBar(m_ui.hsVol->value(), m_ui.hsVol->minimum(), m_ui.hsVol->maximum());
 }
 
 void Mpris::setVolume(double volume)
@@ -249,6 +399,42 @@ void Mpris::setVolume(double volume)
 qlonglong Mpris::Position() const
 {
     return microseconds(m_ctx.engine()->GetPlayPosition());
+}
+
+std::optional<int> Mpris::neighbour(int step) const
+{
+    const PlaylistModel *list = m_ui.playlist;
+    const std::optional<int> index = neighbourIndex(list->count(), list->currentIndex(), step);
+    // Going to the entry already selected would only start it again.
+    if (index && *index == list->currentIndex())
+        return std::nullopt;
+    return index;
+}
+
+bool Mpris::CanGoNext() const
+{
+    return neighbour(1).has_value();
+}
+
+bool Mpris::CanGoPrevious() const
+{
+    return neighbour(-1).has_value();
+}
+
+bool Mpris::CanPlay() const
+{
+    // Play starts the engine's track again, goes on after a pause, or (PlayPause) pauses.
+    return !m_ctx.engine()->FileName().isEmpty();
+}
+
+bool Mpris::CanPause() const
+{
+    return m_status != statusName(MediaEngine::Stopped);
+}
+
+bool Mpris::CanSeek() const
+{
+    return m_status != statusName(MediaEngine::Stopped);
 }
 
 void Mpris::Next()
@@ -263,12 +449,11 @@ void Mpris::Previous()
 
 void Mpris::playNeighbour(int step)
 {
-    PlaylistModel *list = m_ui.playlist;
-    const std::optional<int> index = neighbourIndex(list->count(), list->currentIndex(), step);
+    const std::optional<int> index = neighbour(step);
     if (!index)
         return;
     try {
-        PlayPlaylistEntry(m_ctx, *list, *index);
+        PlayPlaylistEntry(m_ctx, *m_ui.playlist, *index);
     } catch (const StepError &e) {
         m_ctx.StandardErrorReport(e.description());
     }
@@ -300,37 +485,44 @@ void Mpris::Stop()
 
 void Mpris::Seek(qlonglong offset)
 {
-    if (m_status == statusName(MediaEngine::Stopped))
+    if (!CanSeek())
         return;
     const qlonglong length = m_metadata.value(QStringLiteral("mpris:length")).toLongLong();
-    const qlonglong target = std::max<qlonglong>(0, Position() + offset);
-    if (length > 0 && target > length) {
+    const SeekTarget target = seekTarget(Position(), offset, length);
+    if (target.pastEnd) {
         Next(); // past the end, as the desktop's convention has it
         return;
     }
-    m_ui.MPlayer->seekTo(static_cast<double>(target) / 1e6);
+    m_ui.MPlayer->seekTo(seconds(target.position));
 }
 
 void Mpris::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {
-    if (m_status == statusName(MediaEngine::Stopped) || trackId.path() != mprisTrackId(m_track.serial))
+    if (!CanSeek() || trackId.path() != mprisTrackId(m_track.serial))
         return; // a request about a track that is no longer the current one
     const qlonglong length = m_metadata.value(QStringLiteral("mpris:length")).toLongLong();
-    if (position < 0 || (length > 0 && position > length))
-        return;
-    m_ui.MPlayer->seekTo(static_cast<double>(position) / 1e6);
+    if (const std::optional<qlonglong> target = setPositionTarget(position, length))
+        m_ui.MPlayer->seekTo(seconds(*target));
 }
 
-void Mpris::OpenUri(const QString &uri)
+void Mpris::OpenUri(const QString &uri, const Answer &answer)
 {
     const std::optional<QString> local = paths::pathFromFileUrl(uri.toUtf8());
-    if (!local || local->isEmpty())
-        return;
-    const QString &path = *local;
-    if (hasExtension(path, QStringLiteral(".m3u"))) {
+    const QString path = local.value_or(QString());
+    if (!path.isEmpty() && isPlaylistPath(path)) {
+        // The user's own Open empties the playlist first; a caller from outside must not be able
+        // to wipe it with a name that cannot be read.
+        if (!playlistReadable(path)) {
+            answer(QStringLiteral("Cannot read the playlist %1.").arg(paths::display(path)));
+            return;
+        }
+        answer({});
         m_ctx.setPendingPath(path);
         m_ctx.LoadPlaylistFromPath();
-    } else if (hasExtension(path, QStringLiteral(".mp3"))) {
+        return;
+    }
+    answer({});
+    if (!path.isEmpty() && hasExtension(path, QStringLiteral(".mp3"))) {
         m_ctx.setPendingPath(path);
         m_ctx.AddToPlaylist();
     }

@@ -55,9 +55,9 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(qlonglong Position READ Position)
     Q_PROPERTY(bool CanGoNext READ CanGoNext)
     Q_PROPERTY(bool CanGoPrevious READ CanGoPrevious)
-    Q_PROPERTY(bool CanPlay READ CanControl)
-    Q_PROPERTY(bool CanPause READ CanControl)
-    Q_PROPERTY(bool CanSeek READ CanControl)
+    Q_PROPERTY(bool CanPlay READ CanPlay)
+    Q_PROPERTY(bool CanPause READ CanPause)
+    Q_PROPERTY(bool CanSeek READ CanSeek)
     Q_PROPERTY(bool CanControl READ CanControl)
 public:
     explicit MprisPlayerAdaptor(Mpris *player);
@@ -72,6 +72,9 @@ public:
     qlonglong Position() const;
     bool CanGoNext() const;
     bool CanGoPrevious() const;
+    bool CanPlay() const;
+    bool CanPause() const;
+    bool CanSeek() const;
     bool CanControl() const { return true; }
 
 public slots:
@@ -89,7 +92,10 @@ signals:
     void Seeked(qlonglong Position);
 
 private:
-    void later(void (Mpris::*method)());
+    // Runs a call unless the player is busy (then the caller gets kBusyError at once); a caller
+    // on the bus is answered before the call runs, so a message box it opens holds nobody up.
+    template <typename Call>
+    void remote(Call call);
 
     Mpris *m_player;
 };

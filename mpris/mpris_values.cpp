@@ -7,14 +7,11 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
-double gainOf(int hundredthsOfDb)
-{
-    return std::pow(10.0, hundredthsOfDb / 2000.0);
-}
-
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -64,22 +61,45 @@ QVariantMap mprisMetadata(const MprisTrack &track)
     return map;
 }
 
-double mprisVolumeFromBar(int value, int minimum)
+double mprisVolumeFromBar(int value, int minimum, int maximum)
 {
-    return value <= minimum ? 0.0 : gainOf(value);
+    if (maximum <= minimum || value <= minimum)
+        return 0.0;
+    if (value >= maximum)
+        return 1.0;
+    return static_cast<double>(value - minimum) / (maximum - minimum);
 }
 
 std::optional<int> barFromMprisVolume(double volume, int minimum, int maximum)
 {
     if (std::isnan(volume))
         return std::nullopt;
-    if (volume <= 0)
+    if (volume <= 0 || maximum <= minimum)
         return minimum;
-    if (volume >= gainOf(maximum))
+    if (volume >= 1)
         return maximum;
-    const long value = std::lround(2000.0 * std::log10(volume));
-    if (value > minimum)
-        return static_cast<int>(std::min<long>(value, maximum));
-    // Quieter than the quietest step that is not muted.
-    return volume * 2 >= gainOf(minimum + 1) ? minimum + 1 : minimum;
+    return minimum + static_cast<int>(std::lround(volume * (maximum - minimum)));
+}
+
+qlonglong saturatingAdd(qlonglong a, qlonglong b)
+{
+    qlonglong sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qlonglong>::max() : std::numeric_limits<qlonglong>::min();
+    return sum;
+}
+
+SeekTarget seekTarget(qlonglong position, qlonglong offset, qlonglong length)
+{
+    const qlonglong target = std::max<qlonglong>(0, saturatingAdd(std::max<qlonglong>(0, position), offset));
+    if (length > 0 && target > length)
+        return {true, 0};
+    return {false, std::min(target, kFurthestSeek)};
+}
+
+std::optional<qlonglong> setPositionTarget(qlonglong position, qlonglong length)
+{
+    if (position < 0 || (length > 0 && position > length))
+        return std::nullopt;
+    return std::min(position, kFurthestSeek);
 }

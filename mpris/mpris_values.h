@@ -26,11 +26,28 @@ QString trackUrl(const QString &path);
 // tag's, else the title strip's for the path. Empty when there is no track.
 QVariantMap mprisMetadata(const MprisTrack &track);
 
-// The volume bar counts hundredths of a decibel, its left end (minimum) meaning muted; the desktop
-// wants a linear level, 0 silent and 1 full. Every other bar value v is the gain 10^(v/2000), which
-// is what the engine applies; the left end is 0.
-double mprisVolumeFromBar(int value, int minimum);
-// The bar's nearest whole value for a level: the inverse of the above, clamped to the bar, so
-// that reading back a value the bar took gives that value again. A level below the quietest
-// audible step goes to that step or to muted, whichever is nearer. Nothing for NaN.
+// The desktop's level is the volume bar's position: 0 at its left end (muted), 1 at its right end,
+// in even steps, so that an applet's slider and the window's bar stand alike.
+double mprisVolumeFromBar(int value, int minimum, int maximum);
+// The bar's nearest whole value for a level, clamped to the bar: the inverse of the above, so
+// that reading back a value the bar took gives that value again. Nothing for NaN.
 std::optional<int> barFromMprisVolume(double volume, int minimum, int maximum);
+
+// The furthest the seek bar can go (it counts milliseconds in an int), in microseconds.
+inline constexpr qlonglong kFurthestSeek = 2'147'483'000'000LL;
+
+// a + b, held at the ends of the range instead of overflowing.
+qlonglong saturatingAdd(qlonglong a, qlonglong b);
+
+// Where Seek by offset from position goes in a track of length (0 when unknown), all in
+// microseconds: before the start is the start; past the end is the next track (pastEnd); with
+// the length unknown, at most kFurthestSeek.
+struct SeekTarget
+{
+    bool pastEnd = false;
+    qlonglong position = 0;
+};
+SeekTarget seekTarget(qlonglong position, qlonglong offset, qlonglong length);
+// Where SetPosition goes: nothing before the start or past the end, as the desktop's convention
+// has it; with the length unknown, at most kFurthestSeek.
+std::optional<qlonglong> setPositionTarget(qlonglong position, qlonglong length);

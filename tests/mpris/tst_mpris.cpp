@@ -11,16 +11,20 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <csignal>
 #include <sys/prctl.h>
 
@@ -61,23 +65,33 @@ class Desktop : public QObject
 {
     Q_OBJECT
 public:
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+    const QString connection;
+    QDBusConnection bus;
     QList<QPair<QString, QVariant>> changes; // PropertiesChanged of the player interface, in order
+    QList<QVariantMap> signals_;             // each PropertiesChanged whole
     QList<qlonglong> seeked;
 
-    Desktop()
+    explicit Desktop(const QString &connectionName = QStringLiteral("desktop"))
+        : connection(connectionName)
+        , bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName))
     {
         bus.connect(kService, kPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                     SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
         bus.connect(kService, kPath, kPlayer, QStringLiteral("Seeked"), this, SLOT(seekedTo(qlonglong)));
     }
-    ~Desktop() override { QDBusConnection::disconnectFromBus(QStringLiteral("desktop")); }
+    ~Desktop() override { QDBusConnection::disconnectFromBus(connection); }
 
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &args = {})
     {
         QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, interface, method);
         m.setArguments(args);
         return bus.call(m, QDBus::BlockWithGui, 10000);
+    }
+    QDBusPendingCall callLater(const QString &interface, const QString &method, const QVariantList &args = {})
+    {
+        QDBusMessage m = QDBusMessage::createMethodCall(kService, kPath, interface, method);
+        m.setArguments(args);
+        return bus.asyncCall(m, 60000);
     }
     QVariant get(const QString &name, const QString &interface = kPlayer)
     {
@@ -108,6 +122,10 @@ public slots:
     {
         if (interface != kPlayer)
             return;
+        QVariantMap whole;
+        for (auto it = changed.begin(); it != changed.end(); ++it)
+            whole.insert(it.key(), plain(it.value()));
+        signals_.append(whole);
         for (auto it = changed.begin(); it != changed.end(); ++it)
             changes.append({it.key(), plain(it.value())});
     }
@@ -149,8 +167,10 @@ private slots:
             const QStringList mime = f.desktop.get(QStringLiteral("SupportedMimeTypes"), kRoot).toStringList();
             QVERIFY(mime.contains("audio/mpeg"));
             QVERIFY(mime.contains("audio/x-mpegurl"));
-            for (const char *can : {"CanPlay", "CanPause", "CanSeek", "CanControl"})
-                QCOMPARE(f.desktop.get(QString::fromLatin1(can)), QVariant(true));
+            // Nothing to play yet: only the control itself is there.
+            for (const char *can : {"CanPlay", "CanPause", "CanSeek", "CanGoNext", "CanGoPrevious"})
+                QCOMPARE(f.desktop.get(QString::fromLatin1(can)), QVariant(false));
+            QCOMPARE(f.desktop.get(QStringLiteral("CanControl")), QVariant(true));
             QCOMPARE(f.desktop.get(QStringLiteral("Rate")), QVariant(1.0));
             // Position is read, never announced; the rest of the interface is still there.
             const QString xml = f.desktop.call(QStringLiteral("org.freedesktop.DBus.Introspectable"),
@@ -265,23 +285,72 @@ private slots:
         QCOMPARE(f.ui->playlist->items(), tracks);
     }
 
-    void canGoNextFollowsThePlaylist()
+    // Each flag says whether its call would act now.
+    void capabilities_data()
+    {
+        QTest::addColumn<int>("tracks");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("state");      // -1: nothing opened
+        QTest::addColumn<QList<bool>>("can"); // next, previous, play, pause, seek
+
+        const int none = -1, stopped = MediaEngine::Stopped, playing = MediaEngine::Playing;
+        QTest::newRow("empty") << 0 << -1 << none << QList<bool>{false, false, false, false, false};
+        QTest::newRow("one track, playing") << 1 << 0 << playing << QList<bool>{false, false, true, true, true};
+        QTest::newRow("one track, none selected") << 1 << -1 << none << QList<bool>{true, true, false, false, false};
+        QTest::newRow("two tracks, stopped") << 2 << 0 << stopped << QList<bool>{true, true, true, false, false};
+        QTest::newRow("two tracks, paused") << 2 << 1 << int(MediaEngine::Paused) << QList<bool>{true, true, true, true, true};
+    }
+    void capabilities()
+    {
+        QFETCH(int, tracks);
+        QFETCH(int, current);
+        QFETCH(int, state);
+        QFETCH(QList<bool>, can);
+        BusFixture f;
+        const QStringList all{"/music/a.mp3", "/music/b.mp3"};
+        f.ui->playlist->append(all.mid(0, tracks));
+        f.ui->playlist->setCurrentIndex(current);
+        if (state >= 0) {
+            f.open(all[std::max(current, 0)]);
+            f.engine.changeState(state);
+        }
+        QVERIFY(f.onBus());
+        const QStringList names{"CanGoNext", "CanGoPrevious", "CanPlay", "CanPause", "CanSeek"};
+        QList<bool> read;
+        for (const QString &name : names)
+            read << f.desktop.get(name).toBool();
+        QCOMPARE(read, can);
+        // A call a flag says is void does nothing.
+        const int opened = f.engine.opened.size();
+        if (!can[0])
+            f.desktop.call(kPlayer, QStringLiteral("Next"));
+        if (!can[1])
+            f.desktop.call(kPlayer, QStringLiteral("Previous"));
+        if (!can[4])
+            f.desktop.call(kPlayer, QStringLiteral("Seek"), {qlonglong(1'000'000)});
+        f.desktop.settle();
+        QCOMPARE(f.engine.opened.size(), opened);
+        QVERIFY(f.engine.seeks.isEmpty());
+    }
+
+    void capabilityChangesAreAnnounced()
     {
         BusFixture f;
         QVERIFY(f.onBus());
-        QCOMPARE(f.desktop.get(QStringLiteral("CanGoNext")), QVariant(false));
-        f.desktop.call(kPlayer, QStringLiteral("Next"));
-        f.desktop.call(kPlayer, QStringLiteral("Previous"));
-        f.desktop.settle();
-        QVERIFY(f.engine.opened.isEmpty());
-
         f.ui->playlist->append(QStringLiteral("/music/a.mp3"));
-        f.ui->playlist->append(QStringLiteral("/music/b.mp3")); // no second announcement
+        f.ui->playlist->append(QStringLiteral("/music/b.mp3")); // the same turn: one announcement
         QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoNext")), QVariantList{true});
         QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoPrevious")), QVariantList{true});
-        f.ui->playlist->clear();
+        f.ui->playlist->removeAt(1);
+        f.ui->playlist->setCurrentIndex(0); // one track, and it is the current one
         QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanGoNext")), (QVariantList{true, false}));
-        QCOMPARE(f.desktop.get(QStringLiteral("CanGoPrevious")), QVariant(false));
+        f.open(QStringLiteral("/music/a.mp3"));
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanPause")), QVariantList{true});
+        QCOMPARE(f.desktop.announced(QStringLiteral("CanSeek")), QVariantList{true});
+        QCOMPARE(f.desktop.announced(QStringLiteral("CanPlay")), QVariantList{true});
+        f.engine.userStop();
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("CanSeek")), (QVariantList{true, false}));
+        QCOMPARE(f.desktop.get(QStringLiteral("CanPlay")), QVariant(true)); // Play starts it again
     }
 
     // A level from the desktop moves the bar to its nearest whole value; the bar's own handler
@@ -292,13 +361,16 @@ private slots:
         QTest::addColumn<int>("bar");
 
         QTest::newRow("full") << 1.0 << 0;
-        QTest::newRow("half") << 0.5 << -602;
-        QTest::newRow("a tenth") << 0.1 << -2000;
+        QTest::newRow("half: the bar's middle") << 0.5 << -1250;
+        QTest::newRow("a tenth") << 0.1 << -2250;
         QTest::newRow("silent: muted") << 0.0 << -2500;
-        QTest::newRow("below the quietest step, nearer silence: muted") << 0.02 << -2500;
-        QTest::newRow("below the quietest step, nearer it") << 0.04 << -2499;
+        QTest::newRow("below the first step: muted") << 0.0001 << -2500;
+        QTest::newRow("the first step") << 0.0004 << -2499;
         QTest::newRow("louder than full") << 2.0 << 0;
         QTest::newRow("negative") << -0.5 << -2500;
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0;
+        QTest::newRow("minus infinite") << -std::numeric_limits<double>::infinity() << -2500;
+        QTest::newRow("not a number: nothing") << std::nan("") << -1000;
     }
     void volumeFromTheDesktop()
     {
@@ -309,6 +381,12 @@ private slots:
         QVERIFY(f.onBus());
         QVERIFY(f.desktop.set(QStringLiteral("Volume"), volume));
         QTRY_COMPARE(f.ui->hsVol->value(), bar);
+        if (bar == -1000) {
+            f.desktop.settle();
+            QCOMPARE(f.ui->hsVol->value(), bar);
+            QCOMPARE(f.engine.volumes, QList<int>{-1000}); // the fixture's own setting only
+            return;
+        }
         if (bar == -2500) {
             QCOMPARE(f.engine.mutes.last(), true);
         } else {
@@ -316,7 +394,8 @@ private slots:
             QCOMPARE(f.engine.volumes.last(), bar);
         }
         const double readBack = f.desktop.get(QStringLiteral("Volume")).toDouble();
-        QCOMPARE(readBack, mprisVolumeFromBar(bar, -2500));
+        QCOMPARE(readBack, mprisVolumeFromBar(bar, -2500, 0));
+        QCOMPARE(readBack, (bar + 2500) / 2500.0);
         QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), QVariantList{readBack});
         // Setting what was read back leaves the bar where it is.
         QVERIFY(f.desktop.set(QStringLiteral("Volume"), readBack));
@@ -329,9 +408,14 @@ private slots:
     {
         BusFixture f;
         QVERIFY(f.onBus());
+        // The default position reads as the middle.
+        QCOMPARE(f.ui->hsVol->value(), -1250);
+        QCOMPARE(f.desktop.get(QStringLiteral("Volume")), QVariant(0.5));
         f.ui->hsVol->setValue(-2000);
-        f.ui->hsVol->setValue(-2500);
-        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), (QVariantList{std::pow(10.0, -1.0), 0.0}));
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), QVariantList{0.2});
+        f.ui->hsVol->setValue(-100);
+        f.ui->hsVol->setValue(-2500); // in the same turn: the desktop hears the last one
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), (QVariantList{0.2, 0.0}));
         QCOMPARE(f.desktop.get(QStringLiteral("Volume")), QVariant(0.0));
     }
 
@@ -348,12 +432,18 @@ private slots:
         QTest::newRow("forwards") << playing << "Seek" << 5'000'000LL << true << 15.0;
         QTest::newRow("backwards") << playing << "Seek" << -4'500'000LL << true << 5.5;
         QTest::newRow("back past the start: the start") << playing << "Seek" << -60'000'000LL << true << 0.0;
+        QTest::newRow("back by the most there is: the start")
+            << playing << "Seek" << std::numeric_limits<qlonglong>::min() << true << 0.0;
         QTest::newRow("when paused") << int(MediaEngine::Paused) << "Seek" << 1'000'000LL << true << 11.0;
         QTest::newRow("when stopped: nothing") << int(MediaEngine::Stopped) << "Seek" << 1'000'000LL << true << -1.0;
         QTest::newRow("SetPosition") << playing << "SetPosition" << 3'250'000LL << true << 3.25;
         QTest::newRow("SetPosition of another track") << playing << "SetPosition" << 3'000'000LL << false << -1.0;
         QTest::newRow("SetPosition past the end") << playing << "SetPosition" << 31'000'000LL << true << -1.0;
         QTest::newRow("SetPosition before the start") << playing << "SetPosition" << -1LL << true << -1.0;
+        QTest::newRow("SetPosition at the least there is")
+            << playing << "SetPosition" << std::numeric_limits<qlonglong>::min() << true << -1.0;
+        QTest::newRow("SetPosition at the most there is")
+            << playing << "SetPosition" << std::numeric_limits<qlonglong>::max() << true << -1.0;
     }
     void seeking()
     {
@@ -390,18 +480,45 @@ private slots:
         QCOMPARE(f.engine.opened, QStringList{"/music/song.mp3"});
     }
 
-    void seekPastTheEndPlaysTheNextTrack()
+    // Past the end is the next track (on a list of two), before the start is the start; the sums
+    // never overflow.
+    void seekToTheEnds_data()
     {
+        QTest::addColumn<qlonglong>("offset");
+        QTest::addColumn<double>("length");   // seconds; 0 unknown
+        QTest::addColumn<QString>("opened");  // the track opened after the seek, empty for none
+        QTest::addColumn<double>("target");   // seconds; -1: no seek
+
+        const qlonglong most = std::numeric_limits<qlonglong>::max();
+        const qlonglong least = std::numeric_limits<qlonglong>::min();
+        QTest::newRow("just past the end") << 10'000'000LL << 30.0 << "/music/b.mp3" << -1.0;
+        QTest::newRow("the most there is") << most << 30.0 << "/music/b.mp3" << -1.0;
+        QTest::newRow("the least there is") << least << 30.0 << "" << 0.0;
+        QTest::newRow("to the end exactly") << 5'000'000LL << 30.0 << "" << 30.0;
+        QTest::newRow("the most, length unknown: as far as the bar goes")
+            << most << 0.0 << "" << double(kFurthestSeek) / 1e6;
+        QTest::newRow("the least, length unknown") << least << 0.0 << "" << 0.0;
+    }
+    void seekToTheEnds()
+    {
+        QFETCH(qlonglong, offset);
+        QFETCH(double, length);
+        QFETCH(QString, opened);
+        QFETCH(double, target);
         BusFixture f;
         f.ui->playlist->append(QStringList{"/music/a.mp3", "/music/b.mp3"});
         f.ui->playlist->setCurrentIndex(0);
         QVERIFY(f.onBus());
-        f.engine.duration = 30;
+        f.engine.duration = length;
         f.open(QStringLiteral("/music/a.mp3"));
         f.engine.position = 25;
-        f.desktop.call(kPlayer, QStringLiteral("Seek"), {qlonglong(10'000'000)});
-        QTRY_COMPARE(f.engine.opened, (QStringList{"/music/a.mp3", "/music/b.mp3"}));
-        QVERIFY(f.engine.seeks.isEmpty());
+        QCOMPARE(f.desktop.call(kPlayer, QStringLiteral("Seek"), {offset}).type(), QDBusMessage::ReplyMessage);
+        f.desktop.settle();
+        QStringList expected{"/music/a.mp3"};
+        if (!opened.isEmpty())
+            expected << opened;
+        QCOMPARE(f.engine.opened, expected);
+        QCOMPARE(f.engine.seeks, target < 0 ? QList<double>() : QList<double>{target});
     }
 
     void seekBarMovesAreAnnounced()
@@ -475,40 +592,191 @@ private slots:
         QTRY_VERIFY(!f.window.isVisible()); // closed, as the window's close box does it
     }
 
+    // A track goes to AddToPlaylist, a playlist that can be read to LoadPlaylistFromPath; a playlist
+    // that cannot be read is answered with an error and leaves everything as it was, with no box.
     void openUri_data()
     {
-        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("uri");    // @DIR@: a folder holding party.m3u and party.m3u8
         QTest::addColumn<QString>("routine");
-        QTest::addColumn<QString>("pending");
+        QTest::addColumn<QString>("pending"); // @DIR@ as above
+        QTest::addColumn<bool>("refused");
 
         QTest::newRow("a track") << "file:///music/Rock%20%26%20Roll.mp3" << "AddToPlaylist"
-                                 << "/music/Rock & Roll.mp3";
-        QTest::newRow("a playlist") << "file:///lists/party.m3u" << "LoadPlaylistFromPath" << "/lists/party.m3u";
-        QTest::newRow("another kind of file") << "file:///music/a.wav" << "" << "";
-        QTest::newRow("not a local file") << "https://example.com/a.mp3" << "" << "";
+                                 << "/music/Rock & Roll.mp3" << false;
+        QTest::newRow("a playlist") << "file://@DIR@/party.m3u" << "LoadPlaylistFromPath" << "@DIR@/party.m3u" << false;
+        QTest::newRow("a UTF-8 playlist") << "file://@DIR@/party.m3u8" << "LoadPlaylistFromPath" << "@DIR@/party.m3u8"
+                                          << false;
+        QTest::newRow("a playlist in capitals") << "file://@DIR@/PARTY.M3U8" << "LoadPlaylistFromPath"
+                                                << "@DIR@/PARTY.M3U8" << false;
+        QTest::newRow("a missing playlist") << "file://@DIR@/gone.m3u" << "" << "" << true;
+        QTest::newRow("a folder named as a playlist") << "file://@DIR@/folder.m3u" << "" << "" << true;
+        QTest::newRow("another kind of file") << "file:///music/a.wav" << "" << "" << false;
+        QTest::newRow("not a local file") << "https://example.com/a.mp3" << "" << "" << false;
+        QTest::newRow("not a URL") << "::not a URL::" << "" << "" << false;
     }
     void openUri()
     {
         QFETCH(QString, uri);
         QFETCH(QString, routine);
         QFETCH(QString, pending);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        for (const char *name : {"party.m3u", "party.m3u8", "PARTY.M3U8"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("/music/x.mp3\r\n");
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.m3u")));
         BusFixture f;
+        const QStringList before{"/music/mine.mp3", "/music/unsaved.mp3"};
+        f.ui->playlist->append(before);
         QVERIFY(f.onBus());
-        f.desktop.call(kPlayer, QStringLiteral("OpenUri"), {uri});
+        const QDBusMessage reply = f.desktop.call(kPlayer, QStringLiteral("OpenUri"), {QString(uri).replace("@DIR@", dir.path())});
         f.desktop.settle();
         QCOMPARE(f.ctx.calls, routine.isEmpty() ? QStringList() : QStringList{routine});
-        QCOMPARE(f.ctx.pendingPath(), pending);
+        QCOMPARE(f.ctx.pendingPath(), QString(pending).replace("@DIR@", dir.path()));
+        QCOMPARE(reply.type(), refused ? QDBusMessage::ErrorMessage : QDBusMessage::ReplyMessage);
+        if (refused) {
+            QCOMPARE(reply.errorName(), QString::fromLatin1(Mpris::kCannotOpenError));
+            QVERIFY2(reply.errorMessage().contains(QStringLiteral("Cannot read the playlist ")),
+                     qPrintable(reply.errorMessage()));
+        }
+        QCOMPARE(f.ui->playlist->items(), before);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    // While a box of the player is open, a remote call is answered at once that the player is
+    // busy; none of them runs inside the box's event loop, so none opens another box. Afterwards
+    // calls run again.
+    void callsWhileABoxIsOpenAreRefused()
+    {
+        BusFixture f;
+        f.ui->playlist->append(QStringList{"/music/a.mp3", "/music/b.mp3"});
+        f.ui->playlist->setCurrentIndex(0);
+        QVERIFY(f.onBus());
+        QList<QDBusMessage> replies;
+        f.fake.messages.onShow = [&](const ShownMessage &) {
+            QDialog box(&f.window);
+            box.setModal(true);
+            box.show();
+            QList<QDBusPendingCall> calls;
+            for (int i = 0; i < 300; ++i)
+                calls << f.desktop.callLater(kPlayer, QStringLiteral("Next"));
+            for (int i = 0; i < 1000; ++i)
+                calls << f.desktop.callLater(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///gone/list.m3u")});
+            calls << f.desktop.callLater(kPlayer, QStringLiteral("Seek"), {qlonglong(1)});
+            (void)QTest::qWaitFor([&] {
+                return std::all_of(calls.begin(), calls.end(), [](const QDBusPendingCall &c) { return c.isFinished(); });
+            }, 60000);
+            for (const QDBusPendingCall &c : calls)
+                replies << c.reply();
+        };
+        f.engine.fail(QStringLiteral("Cannot play /music/a.mp3: the file does not exist."));
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        QCOMPARE(replies.size(), 1301);
+        for (const QDBusMessage &reply : std::as_const(replies)) {
+            QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+            QCOMPARE(reply.errorName(), QString::fromLatin1(Mpris::kBusyError));
+        }
+        QVERIFY(f.engine.opened.isEmpty());
+        QVERIFY(f.ctx.calls.isEmpty());
+
+        f.fake.messages.onShow = nullptr;
+        QCOMPARE(f.desktop.call(kPlayer, QStringLiteral("Next")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(f.engine.opened, QStringList{"/music/b.mp3"});
+    }
+
+    // Next as the real engine reports it: a stop and an open in the call's turn, the new stream
+    // and the playing state later, the tags last. The desktop sees one change: the new track with
+    // its tags, still playing.
+    void trackChangeIsOneAnnouncement()
+    {
+        BusFixture f;
+        const QString first = fixture(QStringLiteral("stereo_44k_cbr.mp3"));
+        const QString second = fixture(QStringLiteral("tagged_id3v2_id3v1.mp3"));
+        f.ui->playlist->append(QStringList{first, second});
+        f.ui->playlist->setCurrentIndex(0);
+        QVERIFY(f.onBus());
+        f.open(first);
+        QTRY_COMPARE(f.desktop.get(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(),
+                     QStringLiteral("Stereo_44k_cbr"));
+        QTRY_VERIFY(!f.desktop.signals_.isEmpty());
+        QTest::qWait(50);
+        f.desktop.signals_.clear();
+        f.desktop.changes.clear();
+        QObject::connect(&f.engine, &FakeEngine::PlayStateChange, &f.engine, [&f](int, int state) {
+            if (state == MediaEngine::Stopped)
+                emit f.engine.OpenStateChange(MediaEngine::Open, MediaEngine::Opening);
+        });
+        f.desktop.callLater(kPlayer, QStringLiteral("Next"));
+        QTRY_COMPARE(f.engine.opened.size(), 2);
+        f.engine.changeState(MediaEngine::Stopped);
+        QTest::qWait(20);
+        emit f.engine.OpenStateChange(MediaEngine::Opening, MediaEngine::Open);
+        emit f.engine.NewStream();
+        QTest::qWait(20);
+        f.engine.changeState(MediaEngine::Playing);
+        QTRY_VERIFY(!f.desktop.signals_.isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(f.desktop.signals_.size(), 1);
+        const QVariantMap change = f.desktop.signals_.first();
+        QCOMPARE(change.value(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Playing")));
+        QCOMPARE(change.value(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(),
+                 QStringLiteral("Tagged tone"));
+        QVERIFY(f.desktop.announced(QStringLiteral("PlaybackStatus")).size() == 1);
+    }
+
+    // Next onto a file that cannot be played: the metadata is that entry's, with nothing of the
+    // track before it.
+    void metadataAfterAFailedOpen()
+    {
+        BusFixture f;
+        f.ui->playlist->append(QStringList{fixture(QStringLiteral("tagged_id3v2_id3v1.mp3")), "/gone/missing one.mp3"});
+        f.ui->playlist->setCurrentIndex(0);
+        QVERIFY(f.onBus());
+        f.engine.duration = 1;
+        f.open(f.ui->playlist->item(0));
+        QTRY_COMPARE(f.desktop.get(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(),
+                     QStringLiteral("Tagged tone"));
+        const QString before = f.desktop.get(QStringLiteral("Metadata")).toMap().value("mpris:trackid").value<QDBusObjectPath>().path();
+        f.desktop.call(kPlayer, QStringLiteral("Next"));
+        QCOMPARE(f.engine.opened.last(), QStringLiteral("/gone/missing one.mp3"));
+        f.engine.changeState(MediaEngine::Stopped);
+        f.engine.fail(QStringLiteral("Cannot play /gone/missing one.mp3: the file does not exist."));
+        QTRY_COMPARE(f.desktop.get(QStringLiteral("Metadata")).toMap().value("xesam:title").toString(),
+                     QStringLiteral("Missing one"));
+        const QVariantMap m = f.desktop.get(QStringLiteral("Metadata")).toMap();
+        QCOMPARE(m.value("xesam:url").toString(), QStringLiteral("file:///gone/missing%20one.mp3"));
+        QVERIFY(!m.contains("xesam:artist"));
+        QVERIFY(!m.contains("mpris:length"));
+        QVERIFY(m.value("mpris:trackid").value<QDBusObjectPath>().path() != before);
+        QTRY_COMPARE(f.desktop.announced(QStringLiteral("Metadata")).last().toMap(), m);
+        QCOMPARE(f.desktop.get(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Stopped")));
+    }
+
+    // Another client holds the name: the player waits in the queue and takes it when it is freed.
+    void nameTakenWhenFreed()
+    {
+        Desktop other(QStringLiteral("another player"));
+        QCOMPARE(other.bus.interface()->registerService(kService).value(), QDBusConnectionInterface::ServiceRegistered);
+        BusFixture f;
+        QVERIFY(f.settled());
+        QTRY_COMPARE(f.mpris.busState(), Mpris::BusState::Queued);
+        QCOMPARE(other.bus.interface()->serviceOwner(kService).value(), other.bus.baseService());
+        QVERIFY(other.bus.interface()->unregisterService(kService).value());
+        QTRY_COMPARE(f.mpris.busState(), Mpris::BusState::Registered);
+        QCOMPARE(f.desktop.get(QStringLiteral("Identity"), kRoot), QVariant(QStringLiteral("Varnola")));
     }
 
     // The values worked out without the bus.
     void volumeRoundTripsForEveryBarValue()
     {
         for (int bar = -2500; bar <= 0; ++bar) {
-            const double volume = mprisVolumeFromBar(bar, -2500);
+            const double volume = mprisVolumeFromBar(bar, -2500, 0);
             QCOMPARE(barFromMprisVolume(volume, -2500, 0).value_or(1), bar);
         }
-        QCOMPARE(mprisVolumeFromBar(0, -2500), 1.0);
-        QCOMPARE(mprisVolumeFromBar(-2500, -2500), 0.0);
+        QCOMPARE(mprisVolumeFromBar(0, -2500, 0), 1.0);
+        QCOMPARE(mprisVolumeFromBar(-2500, -2500, 0), 0.0);
         QVERIFY(!barFromMprisVolume(std::nan(""), -2500, 0));
     }
 
