@@ -23,6 +23,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 
 QWidget *dialogParent(QWidget *main)
@@ -37,18 +39,50 @@ public:
     QPointer<QWidget> main;
     void show(const QString &text, Icon icon, const QString &title) override
     {
+        const Message message{text, icon, title};
+        // One box at a time: a box asked for while one is open (an engine event, a timer) would
+        // run its event loop inside the open one's, and a flood of them would nest without end.
+        // It is shown once the open one is closed, and a message already open or waiting is not
+        // shown twice.
+        if (m_open) {
+            if (message != *m_open && !m_waiting.contains(message))
+                m_waiting.append(message);
+            return;
+        }
+        m_waiting.append(message);
+        while (!m_waiting.isEmpty()) {
+            m_open = m_waiting.takeFirst();
+            exec(*m_open);
+        }
+        m_open.reset();
+    }
+
+private:
+    struct Message
+    {
+        QString text;
+        Icon icon;
+        QString title;
+        bool operator==(const Message &) const = default;
+    };
+
+    void exec(const Message &m)
+    {
         QMessageBox::Icon qicon = QMessageBox::NoIcon;
-        switch (icon) {
+        switch (m.icon) {
         case Icon::None: qicon = QMessageBox::NoIcon; break;
         case Icon::Critical: qicon = QMessageBox::Critical; break;
         case Icon::Exclamation: qicon = QMessageBox::Warning; break;
         case Icon::Information: qicon = QMessageBox::Information; break;
         }
-        QMessageBox box(qicon, elideForDisplay(title), elideForDisplay(text), QMessageBox::Ok,
+        QMessageBox box(qicon, elideForDisplay(m.title), elideForDisplay(m.text), QMessageBox::Ok,
                         dialogParent(main));
         box.setTextFormat(Qt::PlainText);
         box.exec();
     }
+
+    std::optional<Message> m_open;
+    QList<Message> m_waiting;
 };
 
 class QtFileDialogs : public FileDialogs
