@@ -129,6 +129,8 @@ Mpris::~Mpris()
         release << QString::fromLatin1(kServiceName);
         m_bus->send(release);
     }
+    m_bus.reset();
+    QDBusConnection::disconnectFromBus(m_connectionName);
 }
 
 void Mpris::connectToBus()
@@ -137,7 +139,8 @@ void Mpris::connectToBus()
         return;
     // Connecting is a blocking handshake, and may try to start a bus: not on the UI thread. A
     // connection of its own, so that after a lost bus a new one can be made.
-    const QString name = QStringLiteral("varnola-mpris-%1").arg(++m_connections);
+    static int connections = 0;
+    const QString name = QStringLiteral("varnola-mpris-%1").arg(++connections);
     m_connector = std::thread([this, name] {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
         QMetaObject::invokeMethod(this, [this, bus, name] { busConnected(bus, name); }, Qt::QueuedConnection);

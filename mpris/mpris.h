@@ -121,7 +121,6 @@ private:
     std::thread m_connector;
     std::optional<QDBusConnection> m_bus;
     QString m_connectionName;
-    int m_connections = 0;
     bool m_hadBus = false;
     QTimer m_retry;
     BusState m_busState = BusState::Connecting;
