@@ -20,11 +20,11 @@ ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
 # --- fuzzers: libFuzzer with ASan+UBSan, a few seconds each: the engine's decoding path from the
-# audio fixtures, the .m3u reader and writer from a few seed playlists
+# audio fixtures, the .m3u reader and writer from a few seed playlists, the MPRIS adaptors' calls
 echo "== fuzzers"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNOLA_FUZZ=ON -DVARNOLA_TESTS=OFF \
   -DVARNOLA_WERROR=ON -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-cmake --build build-fuzz -j"$jobs" --target engine_fuzz m3u_fuzz
+cmake --build build-fuzz -j"$jobs" --target engine_fuzz m3u_fuzz mpris_fuzz
 fuzz_corpus=$(mktemp -d)
 trap 'rm -rf "$fuzz_corpus"' EXIT
 run_fuzzer() { # NAME SECONDS SEED-DIR
@@ -38,4 +38,5 @@ run_fuzzer() { # NAME SECONDS SEED-DIR
 }
 run_fuzzer engine_fuzz 10 tests/fixtures/audio
 run_fuzzer m3u_fuzz 5 fuzz/m3u_seeds
+run_fuzzer mpris_fuzz 10 fuzz/mpris_seeds
 # --- end fuzzers

@@ -31,6 +31,15 @@ tone() {
   sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/$3.wav" synth "$1" sine "$2" vol 0.5 2>/dev/null
   lame --quiet -b 128 "${@:4}" "$E2E_TMP/$3.wav" "$E2E_TMP/$3.mp3"
 }
+# COUNT calls of METHOD [ARG...] from four senders at once.
+flood() {
+  local pids=() n=$(($1 / 4))
+  for _ in 1 2 3 4; do
+    (for _ in $(seq "$n"); do mpris_fire "${@:2}"; done) &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Records the number of the player's visible windows every 50 ms into FILE until stopped.
@@ -62,7 +71,7 @@ case_mpris_flood() {
 
   watch_windows "$E2E_TMP/next.count"
   local start=$SECONDS
-  for _ in $(seq 300); do mpris_fire Next; done
+  flood 300 Next
   e2e_wait 20 "the player answering after the Next calls" mpris_get PlaybackStatus
   sleep 1
   stop_watch
@@ -81,7 +90,7 @@ case_mpris_flood() {
 
   watch_windows "$E2E_TMP/open.count"
   start=$SECONDS
-  for _ in $(seq 1000); do mpris_fire OpenUri "string:file://$E2E_TMP/missing.m3u"; done
+  flood 1000 OpenUri "string:file://$E2E_TMP/missing.m3u"
   local answer
   answer=$(mpris_send org.mpris.MediaPlayer2.Player.OpenUri "string:file://$E2E_TMP/missing.m3u" 2>&1 || true)
   sleep 1
