@@ -532,7 +532,7 @@ case_mpris() {
   e2e_log "Volume 1.0 (bar from -1250 to 0): peak $quiet before, $loud after"
   python3 -c "import sys; sys.exit(0 if $loud > 3 * $quiet else 1)" || e2e_fail "Volume 1.0 was not heard louder ($quiet, then $loud)"
   mpris_send org.freedesktop.DBus.Properties.Set string:org.mpris.MediaPlayer2.Player string:Volume variant:double:0.5 >/dev/null
-  e2e_wait 10 "Volume 0.5 read back as the bar's nearest value" mpris_is Volume 0.500035
+  e2e_wait 10 "Volume 0.5 read back as the bar's middle" mpris_is Volume 0.5
 
   mpris_call Stop
   e2e_wait 10 "PlaybackStatus Stopped" mpris_is PlaybackStatus Stopped
