@@ -1,6 +1,7 @@
 #include "help_about/frm_help.h"
 
 #include "core/names.h"
+#include "platform/accessibility.h"
 #include "platform/popup_menus.h"
 #include "platform/twips.h"
 
@@ -42,6 +43,7 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     , m_platform(platform)
 {
     setObjectName(QStringLiteral("frmHelp"));
+    accessibility::describeWindow(this, accessibility::WindowRole::Dialog);
     setWindowTitle(tr("Help"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
@@ -63,6 +65,7 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     lblHelp->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHelp->installEventFilter(this);
+    accessibility::describeLines(lblHelp);
 
     // Drawn over the empty top lines of the help text, so created last.
     lblInfo = label(this, "lblInfo", twips::rect(120, 360, 4452, 252), Qt::white);
@@ -195,9 +198,11 @@ void frmHelp::hideEvent(QHideEvent *event)
 
 void frmHelp::keyPressEvent(QKeyEvent *event)
 {
-    // No cancel button: Esc does not close this window.
+    // Esc closes as the close box does, through the closing animation (the dialog's own Esc would
+    // hide the window at once).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

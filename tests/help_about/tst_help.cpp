@@ -220,14 +220,17 @@ private slots:
         });
     }
 
-    void escapeDoesNotClose()
+    // Esc closes as the close box does: through the closing animation, not hidden at once.
+    void escapeClosesThroughTheClosingAnimation()
     {
         WindowFixture f;
         withHelp(f, [](frmHelp *help) {
             help->show();
+            help->Timer1_Timer();
+            const QList<int> opened = help->heightHistory();
             QTest::keyClick(help, Qt::Key_Escape);
-            QVERIFY(help->isVisible());
-            QVERIFY(help->heightHistory().isEmpty());
+            QVERIFY(!help->isVisible());
+            QCOMPARE(help->heightHistory(), opened + animation(2944, -1));
         });
     }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFocusFrame>
+
+// A frame over a control's edge while it has the keyboard focus, for controls the style marks no
+// focus on: in the theme's highlight colour where that stands out from the control's background
+// by the 3:1 a mark that is not text needs, else in black or white. A focus frame, so screen
+// readers leave it out of the window's tree.
+class FocusRing : public QFocusFrame
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 2;
+
+    // The ring lives and dies with target.
+    static FocusRing *attach(QWidget *target);
+
+    QColor colour() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    explicit FocusRing(QWidget *target);
+    void follow();
+
+    QWidget *m_target;
+};
