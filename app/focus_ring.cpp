@@ -30,7 +30,7 @@ FocusRing::FocusRing(QWidget *target)
     follow();
 }
 
-QColor FocusRing::colour() const
+QColor FocusRing::outerColour() const
 {
     // What the ring is drawn on: a list's rows area, else the control's own background.
     const QWidget *surface = m_target;
@@ -39,6 +39,13 @@ QColor FocusRing::colour() const
     const QColor background = surface->palette().color(surface->backgroundRole());
     const contrast::Rgb c = contrast::readableOn(rgb(palette().color(QPalette::Active, QPalette::Highlight)),
                                                  rgb(background), contrast::kNonText);
+    return QColor(c.r, c.g, c.b);
+}
+
+QColor FocusRing::innerColour() const
+{
+    const QColor outer = outerColour();
+    const contrast::Rgb c = contrast::readableOn(rgb(outer), rgb(outer), contrast::kNonText);
     return QColor(c.r, c.g, c.b);
 }
 
@@ -72,10 +79,13 @@ bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QColor c = colour();
-    const QRect r = rect();
-    p.fillRect(QRect(r.left(), r.top(), r.width(), kWidth), c);
-    p.fillRect(QRect(r.left(), r.bottom() - kWidth + 1, r.width(), kWidth), c);
-    p.fillRect(QRect(r.left(), r.top(), kWidth, r.height()), c);
-    p.fillRect(QRect(r.right() - kWidth + 1, r.top(), kWidth, r.height()), c);
+    const QColor lines[] = {outerColour(), innerColour()};
+    QRect r = rect();
+    for (const QColor &c : lines) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), kLine), c);
+        p.fillRect(QRect(r.left(), r.bottom() - kLine + 1, r.width(), kLine), c);
+        p.fillRect(QRect(r.left(), r.top(), kLine, r.height()), c);
+        p.fillRect(QRect(r.right() - kLine + 1, r.top(), kLine, r.height()), c);
+        r.adjust(kLine, kLine, -kLine, -kLine);
+    }
 }

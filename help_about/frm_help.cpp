@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kWidth = 4680;
 constexpr int kDesignedHeight = 30;
@@ -121,17 +123,17 @@ void frmHelp::Form_Load()
     lblAppName->setText(kProgramName);
     lblInfo->setText(tr("Basic Information "));
     lblHelp->setText(helpText());
-    fitHelpText();
+    fitHelpText(lblHelp->height());
     Timer1->start();
 }
 
-void frmHelp::fitHelpText()
+void frmHelp::fitHelpText(int height)
 {
     // Substituted fonts are often wider or taller than the one the layout was made for; the
     // support line at the bottom must stay readable.
     constexpr double kSmallest = 6.0;
     QFont f = lblHelp->font();
-    while (lblHelp->heightForWidth(lblHelp->width()) > lblHelp->height() && f.pointSizeF() > kSmallest) {
+    while (lblHelp->heightForWidth(lblHelp->width()) > height && f.pointSizeF() > kSmallest) {
         f.setPointSizeF(f.pointSizeF() - 0.25);
         lblHelp->setFont(f);
     }
@@ -143,6 +145,10 @@ void frmHelp::Timer1_Timer()
     if (m_closing)
         return;
     setHeightTwips(kOpeningStart);
+    // The frame is known now. The heights are outer ones, so a taller title bar (Wayland's
+    // decorations drawn by the window itself) leaves less of the label in the opened window.
+    const int frame = frameGeometry().height() - height();
+    fitHelpText(std::min(lblHelp->height(), twips::toPixels(kClosingStart) - frame - lblHelp->y()));
     const int h0 = kOpeningStart;
     for (int h = h0; h <= h0 + kTravel; h += kStep) {
         // A close that arrived while events were pumped has taken over the window, or the

@@ -1,9 +1,11 @@
 #include "platform/accessibility.h"
 
 #include <QAbstractItemView>
-#include <QChildEvent>
+#include <QAction>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
@@ -17,26 +19,15 @@ namespace {
 const char *const kWindowRole = "accessibleWindowRole";
 const char *const kLines = "accessibleLines";
 
-// Tells a screen reader that a popup menu joined its window's children or left them: Qt itself
-// reports only that the menu is showing.
+// Tells a screen reader that a popup menu joined the application's children or left them: Qt
+// itself reports only that the menu is showing.
 class PopupWatch : public QObject
 {
-public:
-    explicit PopupWatch(QWidget *window)
-    {
-        window->installEventFilter(this);
-        for (QMenu *menu : window->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
-            menu->installEventFilter(this);
-    }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ChildAdded) {
-            if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))
-                menu->installEventFilter(this);
-        } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide)
-                   && qobject_cast<QMenu *>(watched)) {
+        if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && qobject_cast<QMenu *>(watched)
+            && static_cast<QWidget *>(watched)->isWindow()) {
             QAccessibleEvent change(watched, event->type() == QEvent::Show ? QAccessible::ObjectCreated
                                                                            : QAccessible::ObjectDestroyed);
             QAccessible::updateAccessibility(&change);
@@ -45,26 +36,28 @@ protected:
     }
 };
 
-// A window with its open popup menus among its children: a popup is a window of its own, which
-// Qt leaves out of the application's tree, while the menu names this window as its parent.
-class WindowWithPopups : public QAccessibleWidget
+// The application with its open popup menus among its windows: Qt leaves popups out of the
+// application's children, while a popup names the application as its parent.
+class ApplicationWithPopups : public QAccessibleApplication
 {
 public:
-    WindowWithPopups(QWidget *window, QAccessible::Role role)
-        : QAccessibleWidget(window, role)
-        , m_watch(std::make_unique<PopupWatch>(window))
-    {}
+    ApplicationWithPopups() { qApp->installEventFilter(&m_watch); }
+    ~ApplicationWithPopups() override
+    {
+        if (qApp)
+            qApp->removeEventFilter(&m_watch);
+    }
 
     int childCount() const override
     {
-        return QAccessibleWidget::childCount() + static_cast<int>(openPopups().size());
+        return QAccessibleApplication::childCount() + static_cast<int>(openPopups().size());
     }
 
     QAccessibleInterface *child(int index) const override
     {
-        const int own = QAccessibleWidget::childCount();
+        const int own = QAccessibleApplication::childCount();
         if (index < own)
-            return QAccessibleWidget::child(index);
+            return QAccessibleApplication::child(index);
         const QList<QMenu *> popups = openPopups();
         return index - own < popups.size() ? QAccessible::queryAccessibleInterface(popups[index - own]) : nullptr;
     }
@@ -74,24 +67,24 @@ public:
         if (child) {
             if (auto *menu = qobject_cast<QMenu *>(child->object())) {
                 const auto at = openPopups().indexOf(menu);
-                return at < 0 ? -1 : QAccessibleWidget::childCount() + static_cast<int>(at);
+                return at < 0 ? -1 : QAccessibleApplication::childCount() + static_cast<int>(at);
             }
         }
-        return QAccessibleWidget::indexOfChild(child);
+        return QAccessibleApplication::indexOfChild(child);
     }
 
 private:
-    QList<QMenu *> openPopups() const
+    static QList<QMenu *> openPopups()
     {
         QList<QMenu *> open;
-        for (QMenu *menu : widget()->findChildren<QMenu *>(Qt::FindDirectChildrenOnly)) {
-            if (menu->isVisible())
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible())
                 open.append(menu);
         }
         return open;
     }
 
-    std::unique_ptr<PopupWatch> m_watch;
+    PopupWatch m_watch;
 };
 
 // One row of a list: its text, whether it is selected or current, where it is, and the
@@ -265,6 +258,163 @@ private:
     mutable QHash<int, QAccessible::Id> m_rows;
 };
 
+// An item of one of the program's popup menus. Qt 6.4's AT-SPI bridge passes no "checkable"
+// state, so an item that can be checked is a check box to the reader, checked or not.
+class MenuItem : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    MenuItem(QMenu *menu, QAction *action)
+        : m_menu(menu)
+        , m_action(action)
+    {}
+
+    QAction *action() const { return m_action; }
+
+    bool isValid() const override { return m_menu && m_action; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_menu ? m_menu->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_menu.data()); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name) {
+            // Without the mnemonic marks: "&&" is a plain "&".
+            QString name = m_action->text();
+            name.replace(QLatin1String("&&"), QString(QChar(0)));
+            name.remove(QLatin1Char('&'));
+            return name.replace(QChar(0), QLatin1Char('&'));
+        }
+        if (t == QAccessible::Accelerator)
+            return m_action->shortcut().toString(QKeySequence::NativeText);
+        return {};
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        QRect r = m_menu->actionGeometry(m_action);
+        r.moveTopLeft(m_menu->mapToGlobal(r.topLeft()));
+        return r;
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (m_action && m_action->isSeparator())
+            return QAccessible::Separator;
+        return m_action && m_action->isCheckable() ? QAccessible::CheckBox : QAccessible::MenuItem;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s.invisible = !m_action->isVisible() || !m_menu->isVisible();
+        s.disabled = !m_action->isEnabled();
+        s.focusable = !m_action->isSeparator();
+        s.focused = s.hotTracked = m_menu->activeAction() == m_action;
+        s.checkable = m_action->isCheckable();
+        s.checked = m_action->isChecked();
+        return s;
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (!isValid() || m_action->isSeparator() || !m_action->isEnabled())
+            return {};
+        return {pressAction()};
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction() || !isValid() || !m_action->isEnabled())
+            return;
+        // As a click on the item: the menu closes, then the command runs, after the reader's call
+        // has returned.
+        m_menu->hide();
+        QMetaObject::invokeMethod(
+            m_action.data(), [action = m_action] { if (action && action->isEnabled()) action->trigger(); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<QMenu> m_menu;
+    QPointer<QAction> m_action;
+};
+
+// One of the program's popup menus, its items as above; Qt's focus events count items as the
+// menu's actions, separators included, and so does this.
+class PopupMenu : public QAccessibleWidget
+{
+public:
+    explicit PopupMenu(QMenu *menu)
+        : QAccessibleWidget(menu, QAccessible::PopupMenu)
+    {}
+
+    ~PopupMenu() override
+    {
+        for (QAccessible::Id id : std::as_const(m_items))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return static_cast<int>(menu()->actions().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<QAction *> actions = menu()->actions();
+        if (index < 0 || index >= actions.size())
+            return nullptr;
+        QAction *action = actions[index];
+        if (const auto it = m_items.constFind(action); it != m_items.cend()) {
+            if (QAccessibleInterface *item = QAccessible::accessibleInterface(*it))
+                return item;
+        }
+        auto *item = new MenuItem(menu(), action);
+        m_items.insert(action, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (!child || child->parent() != this)
+            return -1;
+        return static_cast<int>(menu()->actions().indexOf(static_cast<const MenuItem *>(child)->action()));
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        QAction *action = menu()->actionAt(menu()->mapFromGlobal(QPoint(x, y)));
+        return action ? child(static_cast<int>(menu()->actions().indexOf(action))) : nullptr;
+    }
+
+    QAccessibleInterface *focusChild() const override
+    {
+        QAction *active = menu()->activeAction();
+        return active ? child(static_cast<int>(menu()->actions().indexOf(active))) : nullptr;
+    }
+
+private:
+    QMenu *menu() const { return static_cast<QMenu *>(widget()); }
+
+    mutable QHash<QAction *, QAccessible::Id> m_items;
+};
+
 // A label's text as text: Qt gives a label only a name, which a reader says in one piece. The
 // interface's own line stepping splits at the line feeds.
 class LinesLabel : public QAccessibleWidget, public QAccessibleTextInterface
@@ -317,12 +467,18 @@ private:
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    if (object && object == qApp && qobject_cast<QApplication *>(object))
+        return new ApplicationWithPopups;
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
     const QVariant windowRole = widget->property(kWindowRole);
     if (windowRole.isValid())
-        return new WindowWithPopups(widget, static_cast<QAccessible::Role>(windowRole.toInt()));
+        return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(windowRole.toInt()));
+    // The program's own popups: those of its windows.
+    if (auto *menu = qobject_cast<QMenu *>(widget);
+        menu && menu->parentWidget() && menu->parentWidget()->property(kWindowRole).isValid())
+        return new PopupMenu(menu);
     if (auto *label = qobject_cast<QLabel *>(widget); label && label->property(kLines).toBool())
         return new LinesLabel(label);
     if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && dynamic_cast<accessibility::ActivatableRows *>(view))

@@ -3,9 +3,9 @@
 class QLabel;
 class QWidget;
 
-// What screen readers (AT-SPI on Linux) are told beyond Qt's own accessible interfaces: the
-// program's windows with their open popup menus, plain containers as what they are, and list rows
-// that can be activated as a double-click activates them.
+// What screen readers (AT-SPI on Linux) are told beyond Qt's own accessible interfaces: open
+// popup menus among the application's windows, the program's windows and plain containers as what
+// they are, list rows that can be activated as a double-click activates them, and text by lines.
 namespace accessibility {
 
 // Installs the program's accessible interfaces; later calls do nothing. A widget a screen reader
@@ -15,8 +15,8 @@ void install();
 
 enum class WindowRole { Frame, Dialog };
 
-// Shows window as a frame (a main window) or a dialog, with its popup menus among its children
-// while they are open. Called in the window's constructor.
+// Shows window as a frame (a main window) or a dialog: Qt calls a plain widget's window a filler.
+// Called in the window's constructor.
 void describeWindow(QWidget *window, WindowRole role);
 
 // Offers label's text to a screen reader as text it can step through line by line; the text is

@@ -220,6 +220,27 @@ private slots:
         });
     }
 
+    // The heights are outer ones: once the window system has framed the window (a window
+    // manager's frame on X11, the window's own title bar on Wayland), the frame is part of them,
+    // and the help text fits what the opened window shows of it. Run under each window system
+    // by help_frames.sh.
+    void outerHeightsHoldInAFrame()
+    {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QTest::qWait(200); // the frame comes with the window manager's answer
+            help->Timer1_Timer();
+            QTRY_COMPARE(help->frameGeometry().height(), twips::toPixels(frmHelp::kClosingStart));
+            const int shown = help->height() - help->lblHelp->y();
+            const int text = help->lblHelp->heightForWidth(help->lblHelp->width());
+            qInfo("outer %d, frame %d, help text %d of %d shown", help->frameGeometry().height(),
+                  help->frameGeometry().height() - help->height(), text, shown);
+            QVERIFY2(text <= shown, qPrintable(QStringLiteral("%1 > %2").arg(text).arg(shown)));
+        });
+    }
+
     // Esc closes as the close box does: through the closing animation, not hidden at once.
     void escapeClosesThroughTheClosingAnimation()
     {
