@@ -13,8 +13,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 
-#include <memory>
-
 namespace {
 const char *const kWindowRole = "accessibleWindowRole";
 const char *const kLines = "accessibleLines";
