@@ -1,5 +1,6 @@
 #include "app/main_controls.h"
 
+#include "app/focus_ring.h"
 #include "browser/dir_list.h"
 #include "browser/drive_list.h"
 #include "browser/file_list.h"
@@ -163,9 +164,14 @@ void createControls(QWidget *window, MainControls &c)
                                     c.lstPlaylist, c.cmdSort[0], c.cmdSort[1]};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    // The move buttons are Tab stops only while the panel is open (see PlaylistPanel).
+    // The style marks no focus on these; keys alone must show where they act.
+    for (QWidget *w : {static_cast<QWidget *>(c.MPlayer->playButton()), static_cast<QWidget *>(c.MPlayer->pauseButton()),
+                       static_cast<QWidget *>(c.MPlayer->stopButton()), static_cast<QWidget *>(c.hsVol),
+                       static_cast<QWidget *>(c.Dir1)})
+        FocusRing::attach(w);
+    // The move buttons are shown only while the panel is open (see PlaylistPanel).
     for (QToolButton *b : c.cmdSort)
-        b->setFocusPolicy(Qt::NoFocus);
+        b->hide();
 
     auto timer = [window](const char *name, int ms) {
         auto *t = new QTimer(window);

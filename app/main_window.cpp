@@ -7,6 +7,7 @@
 #include "engine/transport_panel.h"
 #include "help_about/help_about.h"
 #include "mpris/mpris.h"
+#include "platform/accessibility.h"
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
 #include "platform/twips.h"
@@ -37,6 +38,7 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
 {
     setObjectName(QStringLiteral("frmMP3main"));
     setWindowTitle(kProgramName);
+    accessibility::describeWindow(this, accessibility::WindowRole::Frame);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(10.5);
     setFont(font);

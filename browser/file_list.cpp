@@ -17,6 +17,7 @@ FileList::FileList(QWidget *parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
+    accessibility::install();
 }
 
 bool FileList::setPath(const QString &path, QString *error)
@@ -47,6 +48,16 @@ bool FileList::Selected(int index) const
 {
     const QListWidgetItem *it = item(index);
     return it && it->isSelected();
+}
+
+void FileList::activateRow(int row)
+{
+    QListWidgetItem *it = item(row);
+    if (!it)
+        return;
+    // A double-click's first click selects the row alone.
+    setCurrentItem(it, QItemSelectionModel::ClearAndSelect);
+    emit itemDoubleClicked(it);
 }
 
 QStringList FileList::mimeTypes() const

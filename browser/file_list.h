@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/accessibility.h"
+
 #include <QListWidget>
 
 // The file list: the "*.mp3" files of one folder, with extended selection. Dragging the selected
 // names offers them as full paths (text/uri-list).
-class FileList : public QListWidget
+class FileList : public QListWidget, public accessibility::ActivatableRows
 {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     int ListCount() const { return count(); }
     QString List(int index) const;
     bool Selected(int index) const;
+    // Selects the row alone and double-clicks it, for a screen reader.
+    void activateRow(int row) override;
 
 protected:
     QStringList mimeTypes() const override;

@@ -28,4 +28,13 @@ bool keepsDesignedContrast(Rgb colour, Rgb against)
 {
     return ratio(colour, against) >= kDesigned;
 }
+
+Rgb readableOn(Rgb preferred, Rgb background, double least)
+{
+    if (ratio(preferred, background) >= least)
+        return preferred;
+    constexpr Rgb black{0, 0, 0};
+    constexpr Rgb white{255, 255, 255};
+    return ratio(black, background) >= ratio(white, background) ? black : white;
+}
 } // namespace contrast

@@ -21,4 +21,10 @@ double ratio(Rgb a, Rgb b);
 inline constexpr double kDesigned = 7.0;
 bool keepsDesignedContrast(Rgb colour, Rgb against);
 
+// What a focus frame or another mark that is not text needs against what surrounds it (WCAG).
+inline constexpr double kNonText = 3.0;
+// preferred where it gives at least least against background, else black or white, whichever
+// stands out more.
+Rgb readableOn(Rgb preferred, Rgb background, double least);
+
 } // namespace contrast

@@ -141,6 +141,18 @@ QString TransportPanel::formatTime(double seconds)
 
 void TransportPanel::setPlayState(int state)
 {
+    // A button that goes grey under the keyboard focus hands it to the one that now undoes what
+    // it did, so a second Space after Pause plays on instead of reaching Stop.
+    QToolButton *focusTo = nullptr;
+    if (m_play->hasFocus() && state == MediaEngine::Playing)
+        focusTo = m_pause;
+    else if ((m_pause->hasFocus() && state != MediaEngine::Playing)
+             || (m_stop->hasFocus() && state == MediaEngine::Stopped))
+        focusTo = m_play;
+    if (focusTo) {
+        focusTo->setEnabled(true);
+        focusTo->setFocus(Qt::OtherFocusReason);
+    }
     m_play->setEnabled(state != MediaEngine::Playing);
     m_pause->setEnabled(state == MediaEngine::Playing);
     m_stop->setEnabled(state != MediaEngine::Stopped);

@@ -1,6 +1,7 @@
 #include "help_about/frm_help.h"
 
 #include "core/names.h"
+#include "platform/accessibility.h"
 #include "platform/popup_menus.h"
 #include "platform/twips.h"
 
@@ -15,6 +16,8 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 constexpr int kWidth = 4680;
@@ -42,6 +45,7 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     , m_platform(platform)
 {
     setObjectName(QStringLiteral("frmHelp"));
+    accessibility::describeWindow(this, accessibility::WindowRole::Dialog);
     setWindowTitle(tr("Help"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
@@ -63,6 +67,7 @@ frmHelp::frmHelp(const Platform &platform, QWidget *parent)
     lblHelp->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHelp->installEventFilter(this);
+    accessibility::describeLines(lblHelp);
 
     // Drawn over the empty top lines of the help text, so created last.
     lblInfo = label(this, "lblInfo", twips::rect(120, 360, 4452, 252), Qt::white);
@@ -118,17 +123,17 @@ void frmHelp::Form_Load()
     lblAppName->setText(kProgramName);
     lblInfo->setText(tr("Basic Information "));
     lblHelp->setText(helpText());
-    fitHelpText();
+    fitHelpText(lblHelp->height());
     Timer1->start();
 }
 
-void frmHelp::fitHelpText()
+void frmHelp::fitHelpText(int height)
 {
     // Substituted fonts are often wider or taller than the one the layout was made for; the
     // support line at the bottom must stay readable.
     constexpr double kSmallest = 6.0;
     QFont f = lblHelp->font();
-    while (lblHelp->heightForWidth(lblHelp->width()) > lblHelp->height() && f.pointSizeF() > kSmallest) {
+    while (lblHelp->heightForWidth(lblHelp->width()) > height && f.pointSizeF() > kSmallest) {
         f.setPointSizeF(f.pointSizeF() - 0.25);
         lblHelp->setFont(f);
     }
@@ -140,6 +145,10 @@ void frmHelp::Timer1_Timer()
     if (m_closing)
         return;
     setHeightTwips(kOpeningStart);
+    // The frame is known now. The heights are outer ones, so a taller title bar (Wayland's
+    // decorations drawn by the window itself) leaves less of the label in the opened window.
+    const int frame = frameGeometry().height() - height();
+    fitHelpText(std::min(lblHelp->height(), twips::toPixels(kClosingStart) - frame - lblHelp->y()));
     const int h0 = kOpeningStart;
     for (int h = h0; h <= h0 + kTravel; h += kStep) {
         // A close that arrived while events were pumped has taken over the window, or the
@@ -195,9 +204,11 @@ void frmHelp::hideEvent(QHideEvent *event)
 
 void frmHelp::keyPressEvent(QKeyEvent *event)
 {
-    // No cancel button: Esc does not close this window.
+    // Esc closes as the close box does, through the closing animation (the dialog's own Esc would
+    // hide the window at once).
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        close();
         return;
     }
     QDialog::keyPressEvent(event);

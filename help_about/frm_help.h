@@ -53,7 +53,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void lblHelp_MouseDown(QMouseEvent *event);
-    void fitHelpText();
+    // Makes the help text no taller than height, down to a smallest size.
+    void fitHelpText(int height);
     void setHeightTwips(int twips);
 
     Platform m_platform;

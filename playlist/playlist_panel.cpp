@@ -76,7 +76,7 @@ void PlaylistPanel::ShowPlaylistPanel()
     QPointer<PlaylistPanel> alive(this);
     m_ui.cmdPlaylist->setEnabled(false);
     m_ui.lstPlaylist->setVisible(true);
-    setMoveButtonsTabStops(true);
+    setMoveButtonsShown(true);
     const int start = m_ctx.heightTwips();
     const int target = start + kPanelHeight;
     for (int h = start; h <= target; h += kSlideStep) {
@@ -102,16 +102,17 @@ void PlaylistPanel::HidePlaylistPanel()
             return;
     }
     m_ui.lstPlaylist->setVisible(false);
-    setMoveButtonsTabStops(false);
+    setMoveButtonsShown(false);
     m_ui.cmdPlaylist->setText(tr("View Playlist"));
     m_ui.cmdPlaylist->setEnabled(true);
 }
 
-void PlaylistPanel::setMoveButtonsTabStops(bool on)
+void PlaylistPanel::setMoveButtonsShown(bool on)
 {
-    // Below the window's edge while the panel is shut: Tab must not go there.
+    // Below the window's edge while the panel is shut: neither Tab nor a screen reader may find
+    // them there.
     for (QToolButton *b : m_ui.cmdSort)
-        b->setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+        b->setVisible(on);
 }
 
 void PlaylistPanel::cmdPlaylist_Click()

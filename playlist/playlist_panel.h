@@ -50,7 +50,7 @@ protected:
 private:
     // Enables the items as the list allows and shows the playlist's popup.
     void showPlaylistMenu(const QPoint &globalPos);
-    void setMoveButtonsTabStops(bool on);
+    void setMoveButtonsShown(bool on);
     // Hands path to the engine and shows its title; report gets each failing step's description.
     template <typename Report>
     void playTrack(const QString &path, Report &&report);

@@ -22,6 +22,7 @@ PlaylistView::PlaylistView(QWidget *parent)
     setDropIndicatorShown(false);
     // The popup opens on the right-button press (MouseDown), not on a context-menu event.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    accessibility::install();
 }
 
 void PlaylistView::setModel(QAbstractItemModel *model)
@@ -34,6 +35,14 @@ void PlaylistView::setModel(QAbstractItemModel *model)
         connect(m_playlist, &PlaylistModel::Click, this, &PlaylistView::showCurrent);
         showCurrent(m_playlist->currentIndex());
     }
+}
+
+void PlaylistView::activateRow(int row)
+{
+    if (!m_playlist || row < 0 || row >= m_playlist->count())
+        return;
+    m_playlist->setCurrentIndex(row);
+    emit DblClick();
 }
 
 void PlaylistView::showCurrent(int row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/accessibility.h"
+
 #include <QListView>
 
 class PlaylistModel;
@@ -10,13 +12,15 @@ class QMimeData;
 // current index. Its mouse, key and drop events come out as the signals the panel handles:
 // a left press selects before MouseDown, a release reports the current item as a Click before
 // MouseUp, and other buttons leave the selection alone.
-class PlaylistView : public QListView
+class PlaylistView : public QListView, public accessibility::ActivatableRows
 {
     Q_OBJECT
 public:
     explicit PlaylistView(QWidget *parent = nullptr);
 
     void setModel(QAbstractItemModel *model) override;
+    // Selects the row as a click does and reports DblClick, for a screen reader.
+    void activateRow(int row) override;
 
 signals:
     // buttons: every button held once this one is down.

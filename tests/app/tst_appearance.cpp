@@ -5,12 +5,14 @@
 #include "engine/transport_panel.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_view.h"
+#include "support/fake_engine.h"
 #include "support/painted_contrast.h"
 #include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
@@ -212,8 +214,64 @@ private slots:
         QCOMPARE(dirs->textElideMode(), Qt::ElideMiddle);
     }
 
+    // Where the keyboard acts shows on the transport buttons, the volume bar and the folder list,
+    // in light and dark themes: a frame along the control's edge at 3:1 or more against the
+    // control's background, gone when the focus leaves.
+    void focusFrameStandsOut_data()
+    {
+        QTest::addColumn<QPalette>("theme");
+        QTest::addColumn<QString>("control");
+        const QPalette light = QApplication::style()->standardPalette();
+        for (const char *control : {"play", "hsVol", "Dir1"}) {
+            QTest::addRow("light, %s", control) << light << QString::fromLatin1(control);
+            QTest::addRow("dark, %s", control) << darkPalette() << QString::fromLatin1(control);
+        }
+        QTest::addRow("black highlight text, Dir1") << blackHighlightedText() << QStringLiteral("Dir1");
+    }
+    void focusFrameStandsOut()
+    {
+        QFETCH(QPalette, theme);
+        QFETCH(QString, control);
+        QApplication::setPalette(theme);
+        WindowFixture f({QStringLiteral("a.mp3")});
+        f.browse();
+        f.w->show();
+        QApplication::setActiveWindow(f.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.engine.changeState(MediaEngine::Paused); // Play enabled
+        QWidget *w = control == QLatin1String("play") ? f.ui->MPlayer->playButton()
+                     : control == QLatin1String("hsVol") ? static_cast<QWidget *>(f.ui->hsVol)
+                                                         : static_cast<QWidget *>(f.ui->Dir1);
+        f.ui->cmdHelp->setFocus(Qt::TabFocusReason);
+        const QImage before = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor background = paintedContrast(w).background;
+        w->setFocus(Qt::TabFocusReason);
+        const QImage focused = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        // The frame runs along all four edges: an outer line and an inner one, which stand out
+        // from each other, and one of which stands out from the background.
+        QVERIFY(focused != before);
+        const int x = focused.width() / 2, y = focused.height() / 2, r = focused.width() - 1, b = focused.height() - 1;
+        const QColor outer(focused.pixel(0, y)), inner(focused.pixel(1, y));
+        for (const QPoint p : {QPoint(r, y), QPoint(x, 0), QPoint(x, b)})
+            QCOMPARE(QColor(focused.pixel(p)), outer);
+        for (const QPoint p : {QPoint(r - 1, y), QPoint(x, 1), QPoint(x, b - 1)})
+            QCOMPARE(QColor(focused.pixel(p)), inner);
+        const double between = contrast::ratio(rgbOf(outer), rgbOf(inner));
+        const double against = std::max(contrast::ratio(rgbOf(outer), rgbOf(background)),
+                                        contrast::ratio(rgbOf(inner), rgbOf(background)));
+        QVERIFY2(between >= 3.0 && against >= 3.0,
+                 qPrintable(QStringLiteral("%1 and %2 on %3: %4:1 between, %5:1 against")
+                                .arg(outer.name(), inner.name(), background.name())
+                                .arg(between, 0, 'f', 2).arg(against, 0, 'f', 2)));
+
+        f.ui->cmdHelp->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+    }
+
 private:
     QPalette m_original;
+
 };
 
 QTEST_MAIN(TestAppearance)

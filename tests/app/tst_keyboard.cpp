@@ -8,6 +8,7 @@
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_panel.h"
 #include "playlist/playlist_view.h"
+#include "support/fake_engine.h"
 #include "support/window_fixture.h"
 
 #include <QAbstractItemView>
@@ -231,6 +232,200 @@ private slots:
             if (n.w != about.picIcon)
                 QVERIFY2(!a->text(QAccessible::Description).isEmpty(), n.name);
         }
+    }
+
+    // What a screen reader finds: the window a frame; a container no frame of its own; an open
+    // popup among the application's windows, gone again when it closes.
+    void screenReaderTree()
+    {
+        WindowFixture f;
+        f.w->show();
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.w.get());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Varnola"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.ui->Frame1)->role(), QAccessible::Client);
+        QAccessibleInterface *app = QAccessible::queryAccessibleInterface(qApp);
+        QCOMPARE(window->parent(), app);
+        const int shut = app->childCount();
+
+        f.ui->mnuFileOptions->popup(f.w->mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(f.ui->mnuFileOptions));
+        QCOMPARE(app->childCount(), shut + 1);
+        QAccessibleInterface *menu = app->child(shut);
+        QVERIFY(menu);
+        QCOMPARE(menu->object(), f.ui->mnuFileOptions);
+        QCOMPARE(menu->role(), QAccessible::PopupMenu);
+        QCOMPARE(menu->parent(), app);
+        QCOMPARE(app->indexOfChild(menu), shut);
+        QStringList items;
+        for (int i = 0; i < menu->childCount(); ++i)
+            items << menu->child(i)->text(QAccessible::Name);
+        QVERIFY2(items.contains(QStringLiteral("Animated Title")), qPrintable(items.join(u',')));
+
+        // "Animated Title" can be checked, and says so; pressing it works as a click does.
+        const int at = static_cast<int>(items.indexOf(QStringLiteral("Animated Title")));
+        QAccessibleInterface *animated = menu->child(at);
+        QCOMPARE(menu->indexOfChild(animated), at);
+        QCOMPARE(animated->parent(), menu);
+        QCOMPARE(animated->role(), QAccessible::CheckBox);
+        QVERIFY(animated->state().checkable);
+        QVERIFY(!animated->state().checked);
+        QCOMPARE(menu->child(items.indexOf(QStringLiteral("Refresh")))->role(), QAccessible::MenuItem);
+        QCOMPARE(menu->child(at + 1)->role(), QAccessible::Separator);
+        animated->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!f.ui->mnuFileOptions->isVisible());
+        QCOMPARE(app->childCount(), shut);
+        QCOMPARE(app->indexOfChild(menu), -1);
+        QTRY_VERIFY(f.ui->mnuMotion->isChecked());
+        QVERIFY(animated->state().checked);
+    }
+
+    // Up and Down lie below the window's edge while the panel is shut: not showing there.
+    void moveButtonsShowOnlyWithThePanel()
+    {
+        WindowFixture f;
+        f.w->show();
+        for (QToolButton *b : f.ui->cmdSort)
+            QVERIFY(QAccessible::queryAccessibleInterface(b)->state().invisible);
+        f.w->playlistPanel()->ShowPlaylistPanel();
+        for (QToolButton *b : f.ui->cmdSort)
+            QVERIFY(!QAccessible::queryAccessibleInterface(b)->state().invisible);
+        f.w->playlistPanel()->HidePlaylistPanel();
+        for (QToolButton *b : f.ui->cmdSort)
+            QVERIFY(QAccessible::queryAccessibleInterface(b)->state().invisible);
+    }
+
+    // A row's activate action does what a double-click on it does: the playlist's plays that
+    // track, the file list's plays that file (the playlist replaced by it, the panel shut).
+    void rowsActivateAsADoubleClick_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::newRow("playlist") << QStringLiteral("lstPlaylist");
+        QTest::newRow("file list") << QStringLiteral("File1");
+    }
+    void rowsActivateAsADoubleClick()
+    {
+        QFETCH(QString, list);
+        WindowFixture f({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+        f.browse();
+        for (const char *name : {"a.mp3", "b.mp3", "c.mp3"})
+            f.ui->playlist->append(f.path(QLatin1String(name)));
+        f.ui->playlist->setCurrentIndex(0);
+        f.w->show();
+        QWidget *w = control(*f.ui, list);
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(w);
+        QCOMPARE(view->role(), QAccessible::List);
+        QCOMPARE(view->childCount(), 3);
+        QAccessibleInterface *row = view->child(1);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name), list == QLatin1String("File1") ? QStringLiteral("b.mp3") : f.path(QStringLiteral("b.mp3")));
+        QCOMPARE(view->indexOfChild(row), 1);
+        QCOMPARE(row->parent(), view);
+        QCOMPARE(view->child(1), row); // the same row, the same interface
+        QAccessibleActionInterface *actions = row->actionInterface();
+        QVERIFY(actions);
+        QCOMPARE(actions->actionNames(), QStringList{QStringLiteral("activate")});
+        QCOMPARE(actions->localizedActionDescription(QStringLiteral("activate")), w->accessibleDescription());
+
+        actions->doAction(QStringLiteral("activate"));
+        QVERIFY(f.engine.opened.isEmpty()); // from the event loop, after the reader's call returned
+        QTRY_COMPARE(f.engine.opened, QStringList{f.path(QStringLiteral("b.mp3"))});
+        if (list == QLatin1String("lstPlaylist")) {
+            QCOMPARE(f.ui->playlist->currentIndex(), 1);
+            QCOMPARE(f.ui->playlist->count(), 3);
+        } else {
+            QCOMPARE(f.ui->File1->currentRow(), 1);
+            QCOMPARE(f.ui->File1->selectedItems().size(), 1);
+            QCOMPARE(f.ui->playlist->items(), QStringList{f.path(QStringLiteral("b.mp3"))});
+        }
+        QVERIFY(row->state().selected);
+
+        // A row that moved away gets a new interface; the old one answers for nothing.
+        f.ui->playlist->clear();
+        if (list == QLatin1String("lstPlaylist")) {
+            QVERIFY(!row->isValid());
+            QCOMPARE(view->childCount(), 0);
+            QVERIFY(!view->child(1));
+        }
+    }
+
+    // The help text is one label: a reader steps through its lines, and the text is the label's
+    // own, line breaks and all.
+    void helpTextReadsByLines()
+    {
+        WindowFixture f;
+        frmHelp help(f.fake.platform(), f.w.get());
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(help.lblHelp);
+        QAccessibleTextInterface *text = a->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), frmHelp::helpText());
+        QCOMPARE(a->text(QAccessible::Name), frmHelp::helpText());
+        QStringList lines;
+        for (int offset = 0; offset < text->characterCount();) {
+            int start = -1, end = -1;
+            lines << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            QCOMPARE(start, offset);
+            QVERIFY(end > offset);
+            offset = end;
+        }
+        QCOMPARE(lines.size(), 12);
+        QCOMPARE(lines.join(QString()), frmHelp::helpText());
+        QCOMPARE(lines[3], QStringLiteral("   - Program is used to play MP3 audio formatted files \r\n"));
+        QVERIFY(lines[11].startsWith(QStringLiteral("   - Support:  ")));
+    }
+
+    // A transport button that goes grey under the focus hands it to the one that now undoes what
+    // it did: Space, Space after Pause plays on.
+    void focusFollowsTheTransport_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pause, paused") << "pause" << int(MediaEngine::Playing) << int(MediaEngine::Paused) << "play";
+        QTest::newRow("pause, stopped") << "pause" << int(MediaEngine::Playing) << int(MediaEngine::Stopped) << "play";
+        QTest::newRow("play, playing") << "play" << int(MediaEngine::Paused) << int(MediaEngine::Playing) << "pause";
+        QTest::newRow("stop, stopped") << "stop" << int(MediaEngine::Paused) << int(MediaEngine::Stopped) << "play";
+        QTest::newRow("stop stays when paused") << "stop" << int(MediaEngine::Playing) << int(MediaEngine::Paused) << "stop";
+        QTest::newRow("seek bar keeps it") << "seek" << int(MediaEngine::Playing) << int(MediaEngine::Paused) << "seek";
+    }
+    void focusFollowsTheTransport()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, expected);
+        WindowFixture f;
+        f.w->show();
+        QApplication::setActiveWindow(f.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.engine.changeState(from);
+        TransportPanel *panel = f.ui->MPlayer;
+        const QHash<QString, QWidget *> parts = {{"play", panel->playButton()}, {"pause", panel->pauseButton()},
+                                                 {"stop", panel->stopButton()}, {"seek", panel->seekBar()}};
+        parts[focused]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), parts[focused]);
+        f.engine.changeState(to);
+        QCOMPARE(nameOf(QApplication::focusWidget(), *f.ui), expected);
+    }
+
+    // Keys alone: Space on Pause pauses; the next Space plays on, it does not stop.
+    void spaceAfterPausePlaysOn()
+    {
+        WindowFixture f;
+        f.w->show();
+        QApplication::setActiveWindow(f.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
+        f.engine.startPlaying();
+        QObject::connect(f.ui->MPlayer, &TransportPanel::pauseClicked, &f.engine, [&] { f.engine.changeState(MediaEngine::Paused); });
+        QObject::connect(f.ui->MPlayer, &TransportPanel::playClicked, &f.engine, [&] { f.engine.changeState(MediaEngine::Playing); });
+        f.ui->MPlayer->pauseButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.engine.pauseCalls, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(f.engine.playCalls, 1);
+        QCOMPARE(f.engine.stopCalls, 0);
+        QCOMPARE(f.engine.state, int(MediaEngine::Playing));
     }
 };
 

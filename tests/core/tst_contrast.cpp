@@ -61,6 +61,32 @@ private slots:
         QFETCH(bool, kept);
         QCOMPARE(contrast::keepsDesignedContrast(colour, against), kept);
     }
+
+    // A focus frame: the theme's highlight where it stands out by 3:1, else black or white.
+    void readableOn_data()
+    {
+        QTest::addColumn<contrast::Rgb>("preferred");
+        QTest::addColumn<contrast::Rgb>("background");
+        QTest::addColumn<contrast::Rgb>("expected");
+        const contrast::Rgb lightHighlight{48, 140, 198};
+        const contrast::Rgb darkHighlight{21, 83, 158};
+        QTest::newRow("light highlight on a light button") << lightHighlight << contrast::Rgb{239, 239, 239} << lightHighlight;
+        QTest::newRow("light highlight on the black list") << lightHighlight << kBlack << lightHighlight;
+        QTest::newRow("dark highlight on the black list") << darkHighlight << kBlack << kWhite;
+        QTest::newRow("dark highlight on a dark button") << darkHighlight << contrast::Rgb{53, 53, 53} << kWhite;
+        QTest::newRow("pale highlight on a light button") << contrast::Rgb{200, 220, 255} << contrast::Rgb{239, 239, 239} << kBlack;
+        QTest::newRow("just over 3:1 is enough") << contrast::Rgb{148, 148, 148} << kWhite << contrast::Rgb{148, 148, 148};
+        QTest::newRow("just under is not") << contrast::Rgb{149, 149, 149} << kWhite << kBlack;
+    }
+    void readableOn()
+    {
+        QFETCH(contrast::Rgb, preferred);
+        QFETCH(contrast::Rgb, background);
+        QFETCH(contrast::Rgb, expected);
+        const contrast::Rgb got = contrast::readableOn(preferred, background, contrast::kNonText);
+        QVERIFY2(got.r == expected.r && got.g == expected.g && got.b == expected.b,
+                 qPrintable(QStringLiteral("%1,%2,%3").arg(got.r).arg(got.g).arg(got.b)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestContrast)

@@ -555,6 +555,69 @@ case_mpris_no_bus() {
   ! grep -qiE 'dbus|d-bus' "$E2E_TMP/player.log" || e2e_fail "the player complained about the bus"
 }
 
+# A long tone, so that only an action can bring the next track within its time.
+long_tone() { # SECONDS HZ NAME
+  sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/$3.wav" synth "$1" sine "$2" vol 0.5 2>/dev/null
+  lame --quiet -b 128 "$E2E_TMP/$3.wav" "$E2E_TMP/$3.mp3"
+}
+
+# A screen reader's view through AT-SPI, on a private accessibility bus.
+case_atspi() {
+  [[ -x /usr/libexec/at-spi-bus-launcher ]] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+    { e2e_log "SKIP: no AT-SPI (at-spi2-core, python3-pyatspi)"; exit 77; }
+  e2e_start_bus
+  /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$E2E_TMP/a11y.log" 2>&1 &
+  E2E_PIDS+=($!)
+  e2e_wait 20 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress || { cat "$E2E_TMP/a11y.log" >&2; e2e_log "SKIP: the accessibility bus did not start"; exit 77; }
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
+  mkfifo "$SDL_DISKAUDIOFILE"
+  cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_TMP/out.pcm" &
+  E2E_PIDS+=($!)
+  long_tone 60 440 Long440
+  printf '%s\r\n%s\r\n' "$E2E_TMP/Long440.mp3" "$data/tone880.mp3" >"$E2E_TMP/two.m3u"
+  e2e_start_player "$E2E_TMP/two.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  # Each look in a new process: a client caches the desktop's applications from its first look.
+  e2e_wait 30 "the player on the accessibility bus" /usr/bin/python3 -c \
+    "import pyatspi, sys; sys.exit(not any(a and a.name == 'Varnola' for a in pyatspi.Registry.getDesktop(0)))"
+  /usr/bin/python3 "$here/atspi.py" || e2e_fail "what the screen reader found"
+  # The row's action played the second track, long before the first could have ended.
+  e2e_wait 20 "the second track's sound" sh -c "python3 '$here/pcm_tones.py' '$E2E_TMP/out.pcm' | grep -q '^440 880'"
+}
+
+# Keys alone, under a window manager: Esc closes help; Space on Pause pauses, and the next Space
+# plays on (the focus went to Play, not to Stop).
+case_keyboard() {
+  export SDL_AUDIODRIVER=dummy
+  e2e_start_wm
+  e2e_start_bus
+  long_tone 60 440 Long440
+  e2e_start_player "$E2E_TMP/Long440.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  local win
+  win=$(e2e_window Varnola)
+  e2e_wait 10 "the window manager's frame" e2e_framed "$win"
+  xdotool windowactivate --sync "$win"
+  e2e_wait 20 "PlaybackStatus Playing" mpris_is PlaybackStatus Playing
+  # The first Tab stop that takes the focus has it at start: Pause, while the track plays. F1
+  # there opens help; Esc closes it, and the focus is back on Pause.
+  xdotool key F1
+  e2e_wait 10 "the help window" e2e_has_window "Varnola Help"
+  sleep 1
+  xdotool key Escape
+  e2e_wait 10 "the help window to close" sh -c "! xdotool search --onlyvisible --name '^Varnola Help\$'"
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  xdotool windowactivate --sync "$win"
+  xdotool key space
+  e2e_wait 10 "PlaybackStatus Paused" mpris_is PlaybackStatus Paused
+  sleep 0.5
+  xdotool key space
+  e2e_wait 10 "PlaybackStatus Playing again" mpris_is PlaybackStatus Playing
+  sleep 0.5
+  mpris_is PlaybackStatus Playing || e2e_fail "the second Space did not play on"
+}
+
 e2e_start_x
 "case_$E2E_NAME"
 e2e_log "passed"

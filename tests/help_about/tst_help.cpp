@@ -220,14 +220,38 @@ private slots:
         });
     }
 
-    void escapeDoesNotClose()
+    // The heights are outer ones: once the window system has framed the window (a window
+    // manager's frame on X11, the window's own title bar on Wayland), the frame is part of them,
+    // and the help text fits what the opened window shows of it. Run under each window system
+    // by help_frames.sh.
+    void outerHeightsHoldInAFrame()
     {
         WindowFixture f;
         withHelp(f, [](frmHelp *help) {
             help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QTest::qWait(200); // the frame comes with the window manager's answer
+            help->Timer1_Timer();
+            QTRY_COMPARE(help->frameGeometry().height(), twips::toPixels(frmHelp::kClosingStart));
+            const int shown = help->height() - help->lblHelp->y();
+            const int text = help->lblHelp->heightForWidth(help->lblHelp->width());
+            qInfo("outer %d, frame %d, help text %d of %d shown", help->frameGeometry().height(),
+                  help->frameGeometry().height() - help->height(), text, shown);
+            QVERIFY2(text <= shown, qPrintable(QStringLiteral("%1 > %2").arg(text).arg(shown)));
+        });
+    }
+
+    // Esc closes as the close box does: through the closing animation, not hidden at once.
+    void escapeClosesThroughTheClosingAnimation()
+    {
+        WindowFixture f;
+        withHelp(f, [](frmHelp *help) {
+            help->show();
+            help->Timer1_Timer();
+            const QList<int> opened = help->heightHistory();
             QTest::keyClick(help, Qt::Key_Escape);
-            QVERIFY(help->isVisible());
-            QVERIFY(help->heightHistory().isEmpty());
+            QVERIFY(!help->isVisible());
+            QCOMPARE(help->heightHistory(), opened + animation(2944, -1));
         });
     }
 
