@@ -94,7 +94,13 @@ private slots:
         QTest::newRow("absolute") << QStringList{"/music/a b.mp3"} << "/music/a b.mp3";
         QTest::newRow("relative") << QStringList{"songs/a.mp3"} << "/home/ann/songs/a.mp3";
         QTest::newRow("dot dot") << QStringList{"../b.m3u"} << "/home/b.m3u";
-        QTest::newRow("two joined by one space") << QStringList{"/a.mp3", "b.mp3"} << "/a.mp3 /home/ann/b.mp3";
+        QTest::newRow("absolute, then more words of its name")
+            << QStringList{"/a.mp3", "b.mp3"} << "/a.mp3 b.mp3";
+        // A name with spaces typed without quotes: joined, then made absolute as one name.
+        QTest::newRow("relative, spaces unquoted")
+            << QStringList{"My", "Music/song", "one.mp3"} << "/home/ann/My Music/song one.mp3";
+        QTest::newRow("absolute, spaces unquoted")
+            << QStringList{"/m/My", "Music/song", "one.mp3"} << "/m/My Music/song one.mp3";
         QTest::newRow("empty argument kept") << QStringList{""} << "";
         QTest::newRow("longer than any path: names no file")
             << QStringList{QStringLiteral("/m/") + QString(5000, u'a') + QStringLiteral(".mp3")} << "";
@@ -111,11 +117,11 @@ private slots:
     // A name that is no UTF-8, in the arguments or in the working folder, keeps its bytes.
     void argumentsKeepTheirBytes()
     {
-        const char *argv[] = {"varnola", "/m/song\xFF\xFE.mp3", "Caf\xE9.mp3"};
+        const char *argv[] = {"varnola", "song\xFF\xFE", "Caf\xE9.mp3"};
         const QStringList args = argumentsOf(3, argv);
         QCOMPARE(args.size(), 2);
         QCOMPARE(paths::encode(commandLineFromArguments(args, paths::decode("/home/B\xE9"))),
-                 QByteArray("/m/song\xFF\xFE.mp3 /home/B\xE9/Caf\xE9.mp3"));
+                 QByteArray("/home/B\xE9/song\xFF\xFE Caf\xE9.mp3"));
     }
 
     void infoRequest_data()
