@@ -2,18 +2,17 @@
 
 #include "core/names.h"
 #include "platform/popup_menus.h"
+#include "platform/screen_centring.h"
 #include "platform/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -108,12 +107,9 @@ QString frmHelp::helpText()
 
 void frmHelp::Form_Load()
 {
-    // Centred from the collapsed size, so the opened window ends up roughly centred.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        const int top = s.y() + (s.height() - height()) / 2 - twips::toPixels(kLoadOffset);
-        move(s.x() + (s.width() - width()) / 2, qMax(s.y(), top));
-    }
+    // Centred by the collapsed window's outer size, so the opened window ends up roughly
+    // centred; its title bar stays on the screen.
+    new ScreenCentring(this, size(), twips::toPixels(kLoadOffset), true);
     setWindowTitle(kProgramName + tr(" Help"));
     lblAppName->setText(kProgramName);
     lblInfo->setText(tr("Basic Information "));

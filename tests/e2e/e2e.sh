@@ -401,6 +401,14 @@ case_wm_layout() {
   start=$(px 324 "$cw")
   e2e_wait 20 "the help window open" sh -c "xwininfo -id $hframe | grep -q 'Height: $end\$'"
   decor=$(($(e2e_geometry "$hframe" | cut -d' ' -f4) - $(e2e_geometry "$help" | cut -d' ' -f4)))
+  # Centred by the outer size of the collapsed window (its designed 30 twips of client area and
+  # the frame), 1300 twips above the middle.
+  local hx hy hw hh
+  read -r hx hy hw hh <<<"$(e2e_geometry "$hframe")"
+  e2e_log "help window frame ${hw}x$hh at $hx,$hy"
+  ((hx == (1024 - hw) / 2)) || e2e_fail "help window at x $hx, not $(((1024 - hw) / 2))"
+  ((hy == (768 - decor - $(px 30 "$cw")) / 2 - $(px 1300 "$cw"))) ||
+    e2e_fail "help window at y $hy, not $(((768 - decor - $(px 30 "$cw")) / 2 - $(px 1300 "$cw")))"
   local heights low high
   heights=$(awk -v f="$hframe" '$1 == f && $2 > 1 {print $3}' "$E2E_TMP/frames.log" | sort -n)
   low=$(head -1 <<<"$heights")
@@ -411,6 +419,50 @@ case_wm_layout() {
   # records can be one step (about 1.3 px) above the start.
   ((low == start || low - decor <= 2)) || e2e_fail "the opening started at $low px, not $start"
   ((low - decor <= 2)) || e2e_fail "the opening started with $((low - decor)) px of client area"
+  "$XCLOSE" "$help"
+  e2e_wait 20 "the help window to close" sh -c "! xdotool search --onlyvisible --name '^Varnola Help\$' | grep -q ."
+
+  # The about box, centred by its outer size. From the bottom of the title strip's popup: About.
+  local ax ay aw ah about
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  xdotool mousemove --sync $((x + w * 3 / 4)) $((y + 10)) click 3
+  e2e_wait 10 "the popup menu" sh -c "xdotool search --onlyvisible --class varnola | wc -l | grep -qv '^1$'"
+  sleep 0.3
+  xdotool key Up Return
+  e2e_wait 10 "the about box" e2e_has_window "About Varnola"
+  about=$(e2e_window "About Varnola")
+  e2e_wait 10 "the about box's frame" e2e_framed "$about"
+  centred_about() {
+    read -r ax ay aw ah <<<"$(e2e_geometry "$(e2e_frame_of "$about")")"
+    ((ax == (1024 - aw) / 2 && ay == (768 - ah) / 2))
+  }
+  e2e_wait 10 "the about box centred by its frame" centred_about ||
+    e2e_fail "about box frame at $ax,$ay, ${aw}x$ah: not centred"
+  e2e_log "about box frame ${aw}x$ah at $ax,$ay"
+  xdotool key Escape
+  e2e_wait 10 "the about box to close" e2e_has_only_window Varnola
+
+  # Started with a playlist, the window stands where any other start puts it: centred by its
+  # height at start, before the panel grew.
+  local x0 y0 w0 h0
+  read -r x0 y0 w0 h0 <<<"$(e2e_geometry "$frame")"
+  "$XCLOSE" "$win"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  printf '%s\r\n' "$data/tone440.mp3" >"$E2E_TMP/one.m3u"
+  e2e_start_player "$E2E_TMP/one.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  win=$(e2e_window Varnola)
+  e2e_wait 10 "the window manager's frame" e2e_framed "$win"
+  frame=$(e2e_frame_of "$win")
+  grown() {
+    read -r x y w h <<<"$(e2e_geometry "$frame")"
+    ((h == h0 + $(px 1230 "$cw")))
+  }
+  e2e_wait 20 "the playlist panel open" grown || e2e_fail "frame ${w}x$h, not $((h0 + $(px 1230 "$cw"))) high"
+  sleep 0.5
+  read -r x y w h <<<"$(e2e_geometry "$frame")"
+  e2e_log "started with a playlist: frame ${w}x$h at $x,$y"
+  ((x == x0 && y == y0)) || e2e_fail "started with a playlist at $x,$y, not $x0,$y0"
 }
 
 case_wm_close_with_help() {

@@ -5,6 +5,10 @@
 #include "support/window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -157,6 +161,28 @@ private slots:
             QCOMPARE(outer.first(), twips::toPixels(2944));
             QCOMPARE(outer.last(), twips::toPixels(324));
             QVERIFY(!help->isVisible());
+        });
+    }
+
+    // Centred by the outer size of the collapsed window (its frame and 30 twips of client area),
+    // 1300 twips above the middle, once it is framed (the test platform draws a frame).
+    void centredByTheCollapsedWindowsOuterSize()
+    {
+        WindowFixture f;
+        withHelp(f, [&](frmHelp *help) {
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            const QRect outer = help->frameGeometry();
+            const int frame = outer.height() - help->height();
+            QVERIFY(frame > 0);
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const int collapsed = frame + twips::toPixels(30);
+            QCOMPARE(outer.topLeft(),
+                     QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                            std::max(screen.y(), screen.y() + (screen.height() - collapsed) / 2 - twips::toPixels(1300))));
+            // The opening keeps the place: only the height changes.
+            fire(help->Timer1);
+            QCOMPARE(help->frameGeometry().topLeft(), outer.topLeft());
         });
     }
 
