@@ -201,14 +201,17 @@ void frmHelp::keyPressEvent(QKeyEvent *event)
 
 bool frmHelp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblHelp && event->type() == QEvent::MouseButtonPress)
+    // A quick second press arrives as a double-click, and is a MouseDown all the same.
+    if (watched == lblHelp
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         lblHelp_MouseDown(static_cast<QMouseEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }
 
 void frmHelp::lblHelp_MouseDown(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton)
+    // The right button alone: not while the left (or any other) is held.
+    if (event->buttons() == Qt::RightButton)
         m_platform.popups->popup(mnuPopup, event->globalPosition().toPoint());
 }
 
