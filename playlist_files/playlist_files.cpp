@@ -5,11 +5,13 @@
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/message_boxes.h"
+#include "platform/platform.h"
 #include "player/path_rules.h"
 #include "playlist/playlist_model.h"
 #include "playlist_files/m3u.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -20,6 +22,17 @@ namespace {
 bool isBlank(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+// A dialog listing such a folder reads files that never end (/proc/kmsg) or block (/dev).
+bool inPseudoFileSystem(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    for (const QLatin1String root : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
+        if (clean == root || clean.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -37,10 +50,15 @@ PlaylistFiles::~PlaylistFiles() = default;
 
 FileDialogRequest PlaylistFiles::dialogRequest() const
 {
+    const Platform &platform = m_ctx.platform();
     FileDialogRequest r;
-    r.initialDir = m_fileName.isEmpty() ? m_ctx.platform().executableDir
-                                        : QFileInfo(m_fileName).absolutePath();
-    r.fileName = m_fileName;
+    const QString rememberedDir = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
+    if (!rememberedDir.isEmpty() && !inPseudoFileSystem(rememberedDir)) {
+        r.initialDir = rememberedDir;
+        r.fileName = m_fileName;
+    } else {
+        r.initialDir = platform.executableDirWritable ? platform.executableDir : platform.musicDir;
+    }
     r.filter = tr("Playlist (*.m3u *.m3u8)");
     return r;
 }

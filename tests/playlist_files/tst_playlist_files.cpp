@@ -2,22 +2,31 @@
 #include "test_files.h"
 
 #include "app/main_window.h"
+#include "core/paths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_panel.h"
 #include "playlist/playlist_view.h"
 #include "playlist_files/playlist_files.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
+#include "platform/platform.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kVarnola = QStringLiteral("Varnola");
@@ -177,6 +186,69 @@ private slots:
             }
         }
         QCOMPARE(f.fake.dialogs.openRequests.size(), 2);
+    }
+
+    // A name remembered in a pseudo file system (a save into /proc that failed) is no place to
+    // start: listing it can read a file that never ends. The dialog starts where it would with
+    // no remembered name.
+    void dialogsNeverStartInAPseudoFileSystem_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("/proc") << "/proc/mix.m3u" << false;
+        QTest::newRow("under /sys") << "/sys/kernel/mix.m3u" << false;
+        QTest::newRow("under /dev") << "/dev/shm/mix.m3u" << false;
+        QTest::newRow("reached through ..") << "/home/../proc/self/mix.m3u" << false;
+        QTest::newRow("a folder merely named like one") << "/procedures/mix.m3u" << true;
+        QTest::newRow("an ordinary folder") << "/home/ann/mix.m3u" << true;
+    }
+    void dialogsNeverStartInAPseudoFileSystem()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.openWith(remembered); // cannot be read: the error, and the name is remembered
+        QCOMPARE(f.w.playlistFiles()->FileName(), remembered);
+        f.fill({"/m/a.mp3"});
+        f.w.playlistFiles()->SavePlaylist(); // cancelled
+        f.w.playlistFiles()->OpenPlaylist(); // cancelled
+        for (const FileDialogRequest &r : {f.fake.dialogs.saveRequests.at(0), f.fake.dialogs.openRequests.at(1)}) {
+            QCOMPARE(r.initialDir, kept ? QFileInfo(remembered).absolutePath() : QStringLiteral("/opt/varnola/bin"));
+            QCOMPARE(r.fileName, kept ? remembered : QString());
+        }
+    }
+
+    // Installed, the program's folder takes no file of the user's: the dialogs start in the
+    // music folder until a name is remembered.
+    void dialogsStartInTheMusicFolderWhenTheProgramsFolderIsNotWritable_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("program's folder writable") << true;
+        QTest::newRow("program's folder not writable") << false;
+    }
+    void dialogsStartInTheMusicFolderWhenTheProgramsFolderIsNotWritable()
+    {
+        QFETCH(bool, writable);
+        FakeEngine engine;
+        FakePlatform fake;
+        Platform platform = fake.platform();
+        platform.executableDirWritable = writable;
+        platform.musicDir = QStringLiteral("/home/ann/Music");
+        QTemporaryDir dir;
+        frmMP3main w(&engine, platform);
+        w.controls().playlist->append(QStringLiteral("/m/a.mp3"));
+        w.controls().mnuSave->setEnabled(true);
+
+        w.playlistFiles()->OpenPlaylist();
+        QCOMPARE(fake.dialogs.openRequests.at(0).initialDir,
+                 writable ? QStringLiteral("/opt/varnola/bin") : QStringLiteral("/home/ann/Music"));
+        QCOMPARE(fake.dialogs.openRequests.at(0).fileName, QString());
+        // A remembered name still wins.
+        fake.dialogs.answers.push_back(dir.filePath(QStringLiteral("mix.m3u")));
+        w.playlistFiles()->SavePlaylist();
+        w.playlistFiles()->OpenPlaylist();
+        QCOMPARE(fake.dialogs.openRequests.at(1).initialDir, QDir(dir.path()).absolutePath());
+        QCOMPARE(fake.dialogs.openRequests.at(1).fileName, dir.filePath(QStringLiteral("mix.m3u")));
     }
 
     void saveAddsTheExtension_data()
