@@ -188,6 +188,21 @@ case_names_save() {
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
+# A name with spaces typed without quotes arrives as three arguments, and plays.
+case_spaces_unquoted() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  mkdir -p "$E2E_TMP/My Music"
+  cp "$data/tone440.mp3" "$E2E_TMP/My Music/song one.mp3"
+  pushd "$E2E_TMP" >/dev/null
+  # Unquoted, as a user types it: three arguments.
+  e2e_start_player My Music/song one.mp3
+  popd >/dev/null
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 # Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
 case_save_full_disk() {
   export SDL_AUDIODRIVER=dummy
