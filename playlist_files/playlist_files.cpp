@@ -2,6 +2,7 @@
 
 #include "app/window_context.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/message_boxes.h"
@@ -16,6 +17,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 // Empty or spaces only: the dialogs' answer that names no file.
@@ -33,6 +36,29 @@ bool inPseudoFileSystem(const QString &folder)
             return true;
     }
     return false;
+}
+
+// Qt's dialogs show a name that is no UTF-8 with U+FFFD for its bad bytes and answer with that
+// text, which names no file. The one file of the folder shown so is the one chosen; nullopt when
+// several are (the text does not say which).
+std::optional<QString> fileShownAs(const QString &path)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || paths::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString shown = info.fileName();
+    std::optional<QString> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(paths::toFs(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = paths::fromFs(it->path().filename().native());
+        if (!paths::hasEscapes(name) || paths::display(name) != shown)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = QDir(folder).filePath(name);
+    }
+    return found ? found : path;
 }
 } // namespace
 
@@ -73,8 +99,11 @@ std::optional<QString> PlaylistFiles::takeChoice(const std::optional<QString> &a
 
 void PlaylistFiles::OpenPlaylist()
 {
-    if (const auto path = takeChoice(m_ctx.platform().dialogs->openFile(dialogRequest())))
-        loadFrom(*path);
+    const auto chosen = takeChoice(m_ctx.platform().dialogs->openFile(dialogRequest()));
+    if (!chosen)
+        return;
+    // Several files are shown as the name chosen: none is opened (the load reports it).
+    loadFrom(fileShownAs(*chosen).value_or(QString()));
 }
 
 void PlaylistFiles::LoadPlaylistFromPath()
@@ -128,6 +157,13 @@ void PlaylistFiles::SavePlaylist()
     QString path = *chosen;
     if (!isPlaylistPath(path))
         path += QStringLiteral(".m3u");
+    const std::optional<QString> shown = fileShownAs(path);
+    if (!shown) {
+        // Written under none of them: the user chose one, and which is not known.
+        m_ctx.platform().messages->show(tr("Error Saving Playlist!"), MessageBoxes::Icon::Exclamation, kProgramName);
+        return;
+    }
+    path = *shown;
 
     // Written beside the old file and renamed over it, so a failed save leaves the old one whole.
     std::unique_ptr<QSaveFile> file =

@@ -203,6 +203,41 @@ case_spaces_unquoted() {
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
+# A playlist whose own name is no UTF-8, saved over through the dialog as the dialog shows its name
+# (U+FFFD for the bad byte): its own bytes are written, nothing else appears, and it plays again.
+case_names_save_over() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  local folder="$E2E_TMP/lists" list
+  mkdir -p "$folder"
+  list="$folder/"$'caf\xe9.m3u'
+  cp "$data/tone440.mp3" "$folder/one.mp3"
+  printf '#EXTM3U\r\n%s\r\n' "$folder/one.mp3" >"$list"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  save_through_menu "$(e2e_window Varnola)" "$folder/caf"$'\xef\xbf\xbd'".m3u"
+  e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
+  local text
+  text=$(e2e_message_text "$(e2e_other_window "$(e2e_window Varnola)" Varnola)")
+  grep -q 'Save Playlist Completed!' <<<"$text" || e2e_fail "the box said: $text"
+  [[ "$(od -An -tx1 "$list")" == "$(printf '%s\r\n' "$folder/one.mp3" | od -An -tx1)" ]] ||
+    e2e_fail "saved bytes differ: $(od -c "$list")"
+  [[ "$(ls -A "$folder" | od -An -tx1)" == "$(printf '%s\n' $'caf\xe9.m3u' one.mp3 | od -An -tx1)" ]] ||
+    e2e_fail "the folder holds: $(ls -A "$folder" | od -c)"
+  e2e_log "saved over $(od -An -c <<<"$(basename "$list")" | tr -s ' ')"
+  xdotool key Return # the message box has the focus
+  e2e_wait 10 "the message box to close" e2e_has_only_window Varnola
+  "$XCLOSE" "$(e2e_window Varnola)"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  rm -f "$SDL_DISKAUDIOFILE"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 # Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
 case_save_full_disk() {
   export SDL_AUDIODRIVER=dummy
