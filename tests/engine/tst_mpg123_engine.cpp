@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <mpg123.h>
 
@@ -214,6 +215,19 @@ const QStringList kPlayToEnd = {QStringLiteral("open 0>1"), QStringLiteral("open
                                 QStringLiteral("play 0>2"), QStringLiteral("end 0"), QStringLiteral("play 2>0")};
 
 // Lets a test hold an open on the worker thread, as a slow disk would.
+// Marks the engine's own texts as translated, so a test sees which went through a translation.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "PlaybackWorker") != 0)
+            return {};
+        return QLatin1Char('<') + QString::fromUtf8(source) + QLatin1Char('>');
+    }
+};
+
 class OpenGate
 {
 public:
@@ -748,6 +762,41 @@ private slots:
         QList<bool> heard;
         QVERIFY(sdl.canPlay([&heard](bool ok) { heard.append(ok); }));
         QCOMPARE(heard, QList<bool>{true});
+    }
+
+    // The reason reaches the user in the user's language whichever step found no output.
+    void noSoundOutputIsTranslated_data()
+    {
+        QTest::addColumn<bool>("atResume"); // else at the start of the track
+        QTest::newRow("at the start") << false;
+        QTest::newRow("at a resume after the unused device closed") << true;
+    }
+    void noSoundOutputIsTranslated()
+    {
+        QFETCH(bool, atResume);
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        const auto restore = qScopeGuard([&marking] { QCoreApplication::removeTranslator(&marking); });
+        const QByteArray nowhere = QFile::encodeName(m_tmp.filePath(QStringLiteral("no/such/folder/out.raw")));
+        const QString file = fixture("stereo_44k_cbr.mp3");
+        Mpg123Engine engine;
+        EventLog log(&engine);
+        if (atResume) {
+            QString first;
+            QVERIFY(startInRealTime(engine, log, file, &first));
+            engine.Pause();
+            WAIT_FOR(log, "play 2>1");
+            readFinished(first); // unused for a while, the device closes
+            qputenv("SDL_DISKAUDIOFILE", nowhere);
+            engine.Play();
+        } else {
+            qputenv("SDL_DISKAUDIOFILE", nowhere);
+            engine.SetFileName(file);
+        }
+        WAIT_FOR(log, "error");
+        QVERIFY2(engine.GetErrorDescription().contains(QStringLiteral("<no sound output is available> (")),
+                 qPrintable(engine.GetErrorDescription()));
+        newOutput();
     }
 
     void noSoundOutputIsReported()
