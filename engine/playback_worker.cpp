@@ -232,6 +232,8 @@ void PlaybackWorker::handle(Command &command)
             seekTo(command.seconds);
         break;
     case Command::Check: {
+        if (m_hooks.beforeCheck)
+            m_hooks.beforeCheck();
         bool busy = false;
         {
             std::lock_guard lock(m_mutex);

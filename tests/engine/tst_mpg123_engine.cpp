@@ -17,12 +17,14 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -748,20 +750,55 @@ private slots:
 
     void soundDeviceReadiness()
     {
-        Mpg123Engine engine;
-        QVERIFY(engine.IsSoundDeviceReady());
-        // The background check at start-up gives the same answer, and only once.
-        Mpg123Engine early;
-        early.startDeviceCheck();
-        QVERIFY(early.IsSoundDeviceReady());
-        QVERIFY(early.IsSoundDeviceReady());
-        // An engine that goes before its check has finished waits for it.
-        Mpg123Engine({}).startDeviceCheck();
+        std::atomic<int> checks{0};
+        PlaybackWorker::Hooks counting;
+        counting.beforeCheck = [&checks] { ++checks; };
+        {
+            // Each question is answered by a check of its own: the output can play now.
+            Mpg123Engine engine(nullptr, counting);
+            QVERIFY(engine.IsSoundDeviceReady());
+            QVERIFY(engine.IsSoundDeviceReady());
+        }
+        QCOMPARE(checks.load(), 2);
+        checks = 0;
+        {
+            // The background check at start-up answers the first question; asked for twice, it
+            // is made once.
+            Mpg123Engine early(nullptr, counting);
+            early.startDeviceCheck();
+            early.startDeviceCheck();
+            QVERIFY(early.IsSoundDeviceReady());
+            QCOMPARE(checks.load(), 1);
+            QVERIFY(early.IsSoundDeviceReady());
+        }
+        QCOMPARE(checks.load(), 2);
         // The probe tells its answer once, before it closes the device again.
         SdlAudio sdl;
         QList<bool> heard;
         QVERIFY(sdl.canPlay([&heard](bool ok) { heard.append(ok); }));
         QCOMPARE(heard, QList<bool>{true});
+    }
+
+    // An engine that goes while its check runs waits for the check, which gives its answer.
+    void engineGoneDuringItsCheckWaitsForIt()
+    {
+        OpenGate gate;
+        PlaybackWorker::Hooks hooks;
+        hooks.beforeCheck = [&gate] { gate.hold("check"); };
+        std::atomic<int> answers{0};
+        std::atomic<bool> gone{false};
+        auto worker = std::make_unique<PlaybackWorker>([](const PlaybackWorker::Event &) {}, hooks);
+        worker->checkOutput([&answers](bool) { ++answers; });
+        QTRY_VERIFY_WITH_TIMEOUT(gate.entered(1), kWait);
+        std::thread destroyer([&] {
+            worker.reset();
+            gone = true;
+        });
+        QTest::qWait(100);
+        QVERIFY(!gone); // held in the check
+        gate.release();
+        destroyer.join();
+        QCOMPARE(answers.load(), 1);
     }
 
     // The reason reaches the user in the user's language whichever step found no output.
