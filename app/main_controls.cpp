@@ -107,7 +107,9 @@ void createControls(QWidget *window, MainControls &c)
     c.lblMP3display->setGeometry(twips::rect(2640, 0, 4440, 355));
     c.lblMP3display->setToolTip(kProgramName);
     c.lblMP3display->setTextFormat(Qt::PlainText); // an ampersand shows as itself
-    c.lblMP3display->setAlignment(Qt::AlignCenter);
+    // Centred across; from the top down, so a title that wraps past the strip loses its last
+    // lines, not its first.
+    c.lblMP3display->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     c.lblMP3display->setWordWrap(true);
     c.lblMP3display->setFrameStyle(QFrame::Box | QFrame::Plain);
     c.lblMP3display->setFont(makeFont(QStringLiteral("Arial"), 7.5));

@@ -10,6 +10,7 @@
 #include "platform/accessibility.h"
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
+#include "platform/screen_centring.h"
 #include "platform/twips.h"
 #include "platform/window_close_watch.h"
 #include "player/path_rules.h"
@@ -21,9 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 namespace {
 constexpr int kClientWidth = 7080;
@@ -76,9 +75,10 @@ void frmMP3main::nameFontStandIns()
 
 bool frmMP3main::Load(const QString &commandLine)
 {
-    // 1. Centred, 600 twips above the middle: by the client size until a window manager has
-    // framed the window (see event()).
-    centre(size());
+    // 1. Centred, 600 twips above the middle, by the outer size the window has now: a playlist
+    // named on the command line grows it before a window manager frames it.
+    delete m_centring;
+    m_centring = new ScreenCentring(this, size(), twips::toPixels(kAboveMiddle));
     // 2. One instance only.
     if (!platform().instance->acquire())
         return false;
@@ -114,29 +114,6 @@ bool frmMP3main::Load(const QString &commandLine)
         StandardErrorReport(e.description());
     }
     return true;
-}
-
-void frmMP3main::centre(const QSize &outer)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        // A top-level widget's position is that of its frame.
-        move(s.x() + (s.width() - outer.width()) / 2,
-             s.y() + (s.height() - outer.height()) / 2 - twips::toPixels(kAboveMiddle));
-    }
-}
-
-bool frmMP3main::event(QEvent *event)
-{
-    // The window manager's frame is known once it has placed the framed window: centred again by
-    // the outer size, once. Without a window manager the frame is the client area itself.
-    const QEvent::Type type = event->type();
-    if (!m_centredByFrame && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
-        && isVisible() && frameGeometry().size() != size()) {
-        m_centredByFrame = true;
-        centre(frameGeometry().size());
-    }
-    return QWidget::event(event);
 }
 
 void frmMP3main::changeEvent(QEvent *event)

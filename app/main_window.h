@@ -16,6 +16,7 @@ class Mpris;
 class Player;
 class PlaylistFiles;
 class PlaylistPanel;
+class ScreenCentring;
 class TitleDisplay;
 class WindowCloseWatch;
 
@@ -51,7 +52,6 @@ public:
     void setHeightTwips(int twips) override;
 
 protected:
-    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -67,9 +67,6 @@ private:
     void ShowTrackTitle(const QString &path) override;
     void setTitlePointSize(int size) override;
 
-    // Left, top of the window whose outer size is outer: centred, 600 twips above the middle.
-    void centre(const QSize &outer);
-
     MainControls m_ui;
     std::optional<int> m_heightTwips; // the height set last, exact while the window keeps it
     Player *m_player = nullptr;
@@ -80,5 +77,5 @@ private:
     HelpAbout *m_helpAbout = nullptr;
     Mpris *m_mpris = nullptr;
     std::unique_ptr<WindowCloseWatch> m_closeWatch;
-    bool m_centredByFrame = false;
+    ScreenCentring *m_centring = nullptr;
 };

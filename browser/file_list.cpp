@@ -36,7 +36,9 @@ bool FileList::Refresh(QString *error)
 
 QString FileList::FileName() const
 {
-    return listed_names::nameOf(currentItem());
+    // Qt makes an item current (unselected) when the list merely gets the focus.
+    const QListWidgetItem *current = currentItem();
+    return current && current->isSelected() ? listed_names::nameOf(current) : QString();
 }
 
 QString FileList::List(int index) const

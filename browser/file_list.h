@@ -18,7 +18,7 @@ public:
     bool setPath(const QString &path, QString *error = nullptr);
     // Reads the folder again.
     bool Refresh(QString *error = nullptr);
-    // The current entry's name, empty when there is none.
+    // The current entry's name when it is selected, else empty.
     QString FileName() const;
     int ListCount() const { return count(); }
     QString List(int index) const;

@@ -18,6 +18,13 @@ constexpr std::size_t kRingFrames = 1 << 17;
 // it wakes when half the ring is free and fills it again.
 constexpr std::size_t kChunkFrames = 8192;
 
+// Shown to the user in the engine's error text, on whichever path the output failed.
+std::string noOutputText(const std::string &reason)
+{
+    return QCoreApplication::translate("PlaybackWorker", "no sound output is available").toStdString() + " ("
+        + reason + ")";
+}
+
 // The track's title for the sound server: the file name without its extension.
 std::string titleOf(const std::string &path)
 {
@@ -225,6 +232,8 @@ void PlaybackWorker::handle(Command &command)
             seekTo(command.seconds);
         break;
     case Command::Check: {
+        if (m_hooks.beforeCheck)
+            m_hooks.beforeCheck();
         bool busy = false;
         {
             std::lock_guard lock(m_mutex);
@@ -339,7 +348,7 @@ void PlaybackWorker::startOutput(std::uint64_t serial)
     std::string error;
     if (!output->start(format, titleOf(m_path), this, &error)) {
         dropTrack(Phase::Idle);
-        m_post({Event::Failed, serial, QCoreApplication::translate("PlaybackWorker", "no sound output is available").toStdString() + " (" + error + ")", 0});
+        m_post({Event::Failed, serial, noOutputText(error), 0});
         return;
     }
     m_phase = Phase::Playing;
@@ -365,7 +374,7 @@ void PlaybackWorker::resumeOutput(std::uint64_t serial)
     std::string error;
     if (!output->resume(&error)) {
         dropTrack(Phase::Idle);
-        m_post({Event::Failed, serial, "no sound output is available (" + error + ")", 0});
+        m_post({Event::Failed, serial, noOutputText(error), 0});
         return;
     }
     output->dataReady();

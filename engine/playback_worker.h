@@ -40,6 +40,8 @@ public:
         std::function<void(const std::string &)> beforeOpen;
         // When an output has been started for a file.
         std::function<void(const std::string &)> deviceStarted;
+        // Before the sound output is checked (lets a test count checks or hold one up).
+        std::function<void()> beforeCheck;
     };
 
     explicit PlaybackWorker(Post post, Hooks hooks = {});

@@ -4,8 +4,9 @@
 
 #include <QMetaObject>
 
-TrackTagReader::TrackTagReader(QObject *parent)
+TrackTagReader::TrackTagReader(QObject *parent, std::function<void(const QString &)> beforeRead)
     : QObject(parent)
+    , m_beforeRead(std::move(beforeRead))
 {
 }
 
@@ -45,6 +46,8 @@ void TrackTagReader::run()
             path = std::move(*m_waiting);
             m_waiting.reset();
         }
+        if (m_beforeRead)
+            m_beforeRead(path);
         const TrackTags tags = readTrackTags(paths::encode(path).toStdString());
         // Queued to this object: dropped unheard if the reader is gone by then.
         QMetaObject::invokeMethod(

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -18,7 +19,8 @@ class TrackTagReader : public QObject
 {
     Q_OBJECT
 public:
-    explicit TrackTagReader(QObject *parent = nullptr);
+    // beforeRead: called on the reader's thread before each read (lets a test hold a read up).
+    explicit TrackTagReader(QObject *parent = nullptr, std::function<void(const QString &)> beforeRead = {});
     ~TrackTagReader() override;
 
     void read(const QString &path);
@@ -30,6 +32,7 @@ signals:
 private:
     void run();
 
+    std::function<void(const QString &)> m_beforeRead;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<QString> m_waiting;

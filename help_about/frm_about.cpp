@@ -2,16 +2,15 @@
 
 #include "core/contrast.h"
 #include "help_about/sys_info.h"
+#include "platform/screen_centring.h"
 #include "platform/twips.h"
 
 #include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 constexpr int kLogoPixels = 32;
@@ -130,10 +129,8 @@ QString frmAbout::versionText()
 
 void frmAbout::Form_Load(const QString &mainCaption)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + (s.width() - width()) / 2, s.y() + (s.height() - height()) / 2);
-    }
+    // By the outer size, once a window manager has framed the dialog.
+    new ScreenCentring(this, size(), 0);
     setWindowTitle(tr("About ") + mainCaption);
     lblVersion->setText(versionText());
     lblTitle->setText(mainCaption);

@@ -3,18 +3,17 @@
 #include "core/names.h"
 #include "platform/accessibility.h"
 #include "platform/popup_menus.h"
+#include "platform/screen_centring.h"
 #include "platform/twips.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QHideEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -113,12 +112,9 @@ QString frmHelp::helpText()
 
 void frmHelp::Form_Load()
 {
-    // Centred from the collapsed size, so the opened window ends up roughly centred.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        const int top = s.y() + (s.height() - height()) / 2 - twips::toPixels(kLoadOffset);
-        move(s.x() + (s.width() - width()) / 2, qMax(s.y(), top));
-    }
+    // Centred by the collapsed window's outer size, so the opened window ends up roughly
+    // centred; its title bar stays on the screen.
+    new ScreenCentring(this, size(), twips::toPixels(kLoadOffset), true);
     setWindowTitle(kProgramName + tr(" Help"));
     lblAppName->setText(kProgramName);
     lblInfo->setText(tr("Basic Information "));
@@ -216,14 +212,17 @@ void frmHelp::keyPressEvent(QKeyEvent *event)
 
 bool frmHelp::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lblHelp && event->type() == QEvent::MouseButtonPress)
+    // A quick second press arrives as a double-click, and is a MouseDown all the same.
+    if (watched == lblHelp
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
         lblHelp_MouseDown(static_cast<QMouseEvent *>(event));
     return QDialog::eventFilter(watched, event);
 }
 
 void frmHelp::lblHelp_MouseDown(QMouseEvent *event)
 {
-    if (event->button() == Qt::RightButton)
+    // The right button alone: not while the left (or any other) is held.
+    if (event->buttons() == Qt::RightButton)
         m_platform.popups->popup(mnuPopup, event->globalPosition().toPoint());
 }
 

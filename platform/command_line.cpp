@@ -27,18 +27,12 @@ QStringList argumentsOf(int argc, const char *const *argv)
 
 QString commandLineFromArguments(const QStringList &arguments, const QString &cwd)
 {
-    QStringList parts;
-    parts.reserve(arguments.size());
-    const QDir base(cwd);
-    for (const QString &arg : arguments) {
-        if (arg.isEmpty() || QDir::isAbsolutePath(arg))
-            parts << arg;
-        else
-            parts << QDir::cleanPath(base.absoluteFilePath(arg));
-    }
+    // Joined first: a name with spaces typed without quotes arrives as several arguments.
+    QString text = arguments.join(QLatin1Char(' '));
+    if (!text.isEmpty() && !QDir::isAbsolutePath(text))
+        text = QDir::cleanPath(QDir(cwd).absoluteFilePath(text));
     // The text names one file: longer than any path, it names none and is dropped like an
     // over-long playlist line.
-    QString text = parts.join(QLatin1Char(' '));
     return canNameFile(text) ? text : QString();
 }
 
@@ -61,8 +55,8 @@ std::string usageText()
            "Play an MP3 track, or load an M3U playlist and play it, in one small window.\n"
            "\n"
            "  FILE           a track (a name containing .mp3) or a playlist (.m3u, .m3u8);\n"
-           "                 the arguments are taken together as one name, so quote a name\n"
-           "                 that holds spaces\n"
+           "                 the arguments are taken together as one name, joined by single\n"
+           "                 spaces\n"
            "  -h, --help     show this help and exit\n"
            "  -V, --version  show the version and exit\n"
            "\n"

@@ -9,8 +9,8 @@
 // taken its own options out): a path whose bytes are no UTF-8 keeps them.
 QStringList argumentsOf(int argc, const char *const *argv);
 
-// The program's argument text as one string: the arguments joined by single spaces, each relative
-// path made absolute against cwd first (shells pass relative paths, file managers do not). Text
+// The program's argument text as one string: the arguments joined by single spaces, then made
+// absolute against cwd when relative (shells pass relative paths, file managers do not). Text
 // that can name no file (longer than the system's path limit) gives the empty command line.
 QString commandLineFromArguments(const QStringList &arguments, const QString &cwd);
 

@@ -8,7 +8,7 @@ int codeOf(int qtKey)
     case Qt::Key_Enter: return Enter;
     case Qt::Key_Delete: return Delete;
     case Qt::Key_F1: return F1;
-    default: return qtKey;
+    default: return Other;
     }
 }
 

@@ -7,8 +7,10 @@ namespace keys {
 constexpr int Enter = 13;
 constexpr int Delete = 46;
 constexpr int F1 = 112;
+constexpr int Other = 0;
 
-// 13, 46 and 112 for Enter, Delete and F1; other keys map to the Qt key code.
+// 13, 46 and 112 for Enter, Delete and F1; every other key is Other. Qt's own codes are no
+// substitute: Qt::Key_Period is 46, the code of Delete.
 int codeOf(int qtKey);
 // 1 Shift, 2 Ctrl, 4 Alt.
 int shiftOf(Qt::KeyboardModifiers modifiers);

@@ -28,4 +28,8 @@ struct Platform
     Drives *drives = nullptr;
     SystemInfoSource *sysInfo = nullptr;
     QString executableDir; // where the file dialogs start
+    // Installed, the program's folder takes no file of the user's: the dialogs start in the
+    // user's music folder instead.
+    bool executableDirWritable = true;
+    QString musicDir;
 };

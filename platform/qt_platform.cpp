@@ -10,6 +10,7 @@
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
 #include "platform/text_bounds.h"
+#include "platform/user_dirs.h"
 #include "platform/xdg_system_info_source.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -198,6 +200,9 @@ QtPlatform::QtPlatform()
     m_platform.sysInfo = &m_impl->sysInfo;
     m_platform.drives = &m_impl->drives;
     m_platform.executableDir = QCoreApplication::applicationDirPath();
+    m_platform.executableDirWritable = QFileInfo(m_platform.executableDir).isWritable();
+    if (!m_platform.executableDirWritable)
+        m_platform.musicDir = userMusicDir();
 }
 
 QtPlatform::~QtPlatform() = default;

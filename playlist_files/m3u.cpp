@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -15,7 +16,12 @@
 #include <system_error>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
 #endif
 
 namespace m3u {
@@ -173,17 +179,42 @@ bool writeWhole(QFile &file, const QByteArray &data)
         && syncedToDisk(file);
 }
 
+// Opened by the name's own bytes: QFile encodes a name through Qt's codec, which replaces bytes
+// that are no UTF-8, and would open another file.
+bool openReadWrite(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray name = paths::encode(path);
+    if (name.contains('\0'))
+        return false;
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+#else
+    file.setFileName(path);
+    return file.open(QIODevice::ReadWrite);
+#endif
+}
+
 // For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
 // written over the old ones, and the old ones put back when the new ones do not all fit.
 bool overwriteInPlace(const QString &path, const QByteArray &data)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileBytes)
+    std::error_code ec;
+    const std::filesystem::path name = paths::toFs(path);
+    if (!std::filesystem::is_regular_file(name, ec))
+        return false;
+    const std::uintmax_t size = std::filesystem::file_size(name, ec);
+    if (ec || size > static_cast<std::uintmax_t>(kMaxFileBytes))
         return false;
     QByteArray old;
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadWrite))
+        QFile file;
+        if (!openReadWrite(file, path))
             return false;
         old = file.readAll();
         if (file.error() != QFileDevice::NoError)
@@ -192,11 +223,71 @@ bool overwriteInPlace(const QString &path, const QByteArray &data)
             return true;
     }
     // A fresh handle: the failed one still holds the bytes it could not write.
-    QFile file(path);
-    if (file.open(QIODevice::ReadWrite))
+    QFile file;
+    if (openReadWrite(file, path))
         writeWhole(file, old);
     return false;
 }
+
+#ifdef Q_OS_UNIX
+bool writeAll(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+// What QSaveFile does, by the name's own bytes: the new file is written beside the old one under
+// a temporary name and renamed over it, so a failed save leaves the old file whole and no other
+// file behind. noNewFile: the folder took no new file (the caller may write in place).
+bool saveBeside(const QString &path, const QByteArray &data, bool *noNewFile)
+{
+    *noNewFile = false;
+    QByteArray target = paths::encode(path);
+    if (target.isEmpty() || target.contains('\0'))
+        return false;
+    // A link is followed, as QSaveFile does: the file it names is replaced, the link stays.
+    struct stat link {};
+    if (::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        char *resolved = ::realpath(target.constData(), nullptr);
+        if (!resolved)
+            return false;
+        target = resolved;
+        std::free(resolved);
+    }
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.constData(), W_OK) != 0))
+        return false;
+
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            *noNewFile = true;
+            return false;
+        }
+    }
+    if (fd < 0)
+        return false;
+    // The old file's permissions stay; a new one gets the user's umask.
+    bool ok = (!replacing || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, data);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+#endif
 
 } // namespace
 
@@ -435,6 +526,15 @@ std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 bool save(QSaveFile &file, const QStringList &items)
 {
     const QByteArray data = serialize(items, encodingFor(file.fileName()));
+#ifdef Q_OS_UNIX
+    // QSaveFile would write it under another name, with U+FFFD for the bytes that are no UTF-8.
+    if (paths::hasEscapes(file.fileName())) {
+        bool noNewFile = false;
+        if (saveBeside(file.fileName(), data, &noNewFile))
+            return true;
+        return noNewFile && overwriteInPlace(file.fileName(), data);
+    }
+#endif
     if (!file.open(QIODevice::WriteOnly))
         return overwriteInPlace(file.fileName(), data);
     // commit() renames the new file over the old one even when its own last flush failed (a full

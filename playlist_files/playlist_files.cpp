@@ -2,24 +2,63 @@
 
 #include "app/window_context.h"
 #include "core/names.h"
+#include "core/paths.h"
 #include "core/step_error.h"
 #include "engine/media_engine.h"
 #include "platform/message_boxes.h"
+#include "platform/platform.h"
 #include "player/path_rules.h"
 #include "playlist/playlist_model.h"
 #include "playlist_files/m3u.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 // Empty or spaces only: the dialogs' answer that names no file.
 bool isBlank(const QString &text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c == u' '; });
+}
+
+// A dialog listing such a folder reads files that never end (/proc/kmsg) or block (/dev).
+bool inPseudoFileSystem(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    for (const QLatin1String root : {QLatin1String("/proc"), QLatin1String("/sys"), QLatin1String("/dev")}) {
+        if (clean == root || clean.startsWith(root + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// Qt's dialogs show a name that is no UTF-8 with U+FFFD for its bad bytes and answer with that
+// text, which names no file. The one file of the folder shown so is the one chosen; nullopt when
+// several are (the text does not say which).
+std::optional<QString> fileShownAs(const QString &path)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || paths::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    const QString shown = info.fileName();
+    std::optional<QString> found;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(paths::toFs(folder), ec), end; !ec && it != end; it.increment(ec)) {
+        const QString name = paths::fromFs(it->path().filename().native());
+        if (!paths::hasEscapes(name) || paths::display(name) != shown)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = QDir(folder).filePath(name);
+    }
+    return found ? found : path;
 }
 } // namespace
 
@@ -37,10 +76,15 @@ PlaylistFiles::~PlaylistFiles() = default;
 
 FileDialogRequest PlaylistFiles::dialogRequest() const
 {
+    const Platform &platform = m_ctx.platform();
     FileDialogRequest r;
-    r.initialDir = m_fileName.isEmpty() ? m_ctx.platform().executableDir
-                                        : QFileInfo(m_fileName).absolutePath();
-    r.fileName = m_fileName;
+    const QString rememberedDir = m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath();
+    if (!rememberedDir.isEmpty() && !inPseudoFileSystem(rememberedDir)) {
+        r.initialDir = rememberedDir;
+        r.fileName = m_fileName;
+    } else {
+        r.initialDir = platform.executableDirWritable ? platform.executableDir : platform.musicDir;
+    }
     r.filter = tr("Playlist (*.m3u *.m3u8)");
     return r;
 }
@@ -55,8 +99,11 @@ std::optional<QString> PlaylistFiles::takeChoice(const std::optional<QString> &a
 
 void PlaylistFiles::OpenPlaylist()
 {
-    if (const auto path = takeChoice(m_ctx.platform().dialogs->openFile(dialogRequest())))
-        loadFrom(*path);
+    const auto chosen = takeChoice(m_ctx.platform().dialogs->openFile(dialogRequest()));
+    if (!chosen)
+        return;
+    // Several files are shown as the name chosen: none is opened (the load reports it).
+    loadFrom(fileShownAs(*chosen).value_or(QString()));
 }
 
 void PlaylistFiles::LoadPlaylistFromPath()
@@ -110,6 +157,13 @@ void PlaylistFiles::SavePlaylist()
     QString path = *chosen;
     if (!isPlaylistPath(path))
         path += QStringLiteral(".m3u");
+    const std::optional<QString> shown = fileShownAs(path);
+    if (!shown) {
+        // Written under none of them: the user chose one, and which is not known.
+        m_ctx.platform().messages->show(tr("Error Saving Playlist!"), MessageBoxes::Icon::Exclamation, kProgramName);
+        return;
+    }
+    path = *shown;
 
     // Written beside the old file and renamed over it, so a failed save leaves the old one whole.
     std::unique_ptr<QSaveFile> file =

@@ -269,6 +269,52 @@ private slots:
         QCOMPARE(w->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     }
 
+    // A title that wraps past the strip is drawn as a label tall enough for it draws it: from the
+    // top, so its first lines show whole and the last ones are cut off.
+    void wrappingTitleShowsItsFirstLines_data()
+    {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<QString>("title");
+        const QString longTitle = QStringLiteral("The Long And Winding Road Live At The Hollywood Bowl 1965 "
+                                                 "Remastered Deluxe Edition Bonus Track");
+        QTest::newRow("one line, 9 pt") << 9 << QStringLiteral("Song");
+        QTest::newRow("wraps, 7 pt") << 7 << longTitle;
+        QTest::newRow("wraps, 9 pt") << 9 << longTitle;
+        QTest::newRow("wraps, 3 pt") << 3 << (longTitle + QLatin1Char(' ')).repeated(10);
+    }
+    void wrappingTitleShowsItsFirstLines()
+    {
+        QFETCH(int, pointSize);
+        QFETCH(QString, title);
+        WindowFixture f;
+        QLabel *strip = f.ui->lblMP3display;
+        QFont font = strip->font();
+        font.setPointSize(pointSize);
+        strip->setFont(font);
+        strip->setText(title);
+        f.w->show();
+
+        QLabel tall(title);
+        tall.setTextFormat(Qt::PlainText);
+        tall.setWordWrap(true);
+        tall.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        tall.setFrameStyle(strip->frameStyle());
+        tall.setFont(strip->font());
+        tall.setPalette(strip->palette());
+        tall.setAutoFillBackground(strip->autoFillBackground());
+        const int needed = tall.heightForWidth(strip->width());
+        QVERIFY2(needed > 0 && needed < 400, qPrintable(QString::number(needed)));
+        // The long titles do not fit: the strip cuts them off.
+        QCOMPARE(needed > strip->height(), title.size() > 10);
+        tall.setFixedSize(strip->width(), 400);
+
+        // All but the strip's bottom border.
+        const QRect area(0, 0, strip->width(), strip->height() - 1);
+        const QImage shown = strip->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = tall.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, whole);
+    }
+
 private:
     QPalette m_original;
 

@@ -1,5 +1,6 @@
 #include "help_about/help_about.h"
 #include "playlist/playlist_model.h"
+#include "playlist/playlist_panel.h"
 #include "support/window_fixture.h"
 #include "engine/transport_panel.h"
 #include "platform/twips.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -248,6 +250,31 @@ private slots:
         f.w->setHeightTwips(2625 + 1230);
         QCoreApplication::processEvents();
         QCOMPARE(f.w->frameGeometry().topLeft(), outer.topLeft() + QPoint(30, 20));
+    }
+
+    // Started with a playlist, the panel grows the window before it is framed: it is centred by
+    // the outer height it had at start all the same, where any other start puts it.
+    void startedWithAPlaylistIsCentredByItsHeightAtStart()
+    {
+        QTemporaryDir dir;
+        const QString list = dir.filePath(QStringLiteral("party.m3u"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("/music/a.mp3\r\n");
+        file.close();
+        WindowFixture f;
+        QVERIFY(f.w->Load(list));
+        QVERIFY(f.w->playlistPanel()->isOpen());
+        f.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        const QRect outer = f.w->frameGeometry();
+        const int frame = outer.height() - f.w->height();
+        QVERIFY(frame > 0);
+        QCOMPARE(f.w->height(), twips::toPixels(2625 + 1230));
+        const int atStart = frame + twips::toPixels(2625);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(outer.topLeft(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                         screen.y() + (screen.height() - atStart) / 2 - twips::toPixels(600)));
     }
 };
 

@@ -340,6 +340,23 @@ private slots:
         QCOMPARE(f.ui->Dir1->Path(), f.music);
     }
 
+    // Qt makes an item current, unselected, when the list gets the focus: no file to play or add.
+    void currentItemThatIsNotSelectedEnablesNoFileItems()
+    {
+        BrowserFixture f;
+        f.ui->File1->clearSelection();
+        f.ui->File1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QVERIFY(f.ui->File1->currentItem() && !f.ui->File1->currentItem()->isSelected());
+        f.ui->mnuPlay->setEnabled(true);
+        f.ui->mnuAdd->setEnabled(true);
+        const QPoint at = f.ui->File1->visualItemRect(f.ui->File1->item(1)).center();
+        QTest::mousePress(f.ui->File1->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::mouseRelease(f.ui->File1->viewport(), Qt::RightButton, Qt::NoModifier, at);
+        QCOMPARE(f.fake.popups.shown.size(), 1);
+        QCOMPARE(f.fake.popups.shown.first().enabled.value(QStringLiteral("Play Selection")), false);
+        QCOMPARE(f.fake.popups.shown.first().enabled.value(QStringLiteral("Add To Playlist")), false);
+    }
+
     void onlyTheRightButtonAloneOpensThePopup_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");

@@ -188,6 +188,56 @@ case_names_save() {
   (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
 }
 
+# A name with spaces typed without quotes arrives as three arguments, and plays.
+case_spaces_unquoted() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  mkdir -p "$E2E_TMP/My Music"
+  cp "$data/tone440.mp3" "$E2E_TMP/My Music/song one.mp3"
+  pushd "$E2E_TMP" >/dev/null
+  # Unquoted, as a user types it: three arguments.
+  e2e_start_player My Music/song one.mp3
+  popd >/dev/null
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
+# A playlist whose own name is no UTF-8, saved over through the dialog as the dialog shows its name
+# (U+FFFD for the bad byte): its own bytes are written, nothing else appears, and it plays again.
+case_names_save_over() {
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/out.pcm"
+  local folder="$E2E_TMP/lists" list
+  mkdir -p "$folder"
+  list="$folder/"$'caf\xe9.m3u'
+  cp "$data/tone440.mp3" "$folder/one.mp3"
+  printf '#EXTM3U\r\n%s\r\n' "$folder/one.mp3" >"$list"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  save_through_menu "$(e2e_window Varnola)" "$folder/caf"$'\xef\xbf\xbd'".m3u"
+  e2e_wait 10 "the completion message" e2e_has_windows Varnola 2
+  local text
+  text=$(e2e_message_text "$(e2e_other_window "$(e2e_window Varnola)" Varnola)")
+  grep -q 'Save Playlist Completed!' <<<"$text" || e2e_fail "the box said: $text"
+  [[ "$(od -An -tx1 "$list")" == "$(printf '%s\r\n' "$folder/one.mp3" | od -An -tx1)" ]] ||
+    e2e_fail "saved bytes differ: $(od -c "$list")"
+  [[ "$(ls -A "$folder" | od -An -tx1)" == "$(printf '%s\n' $'caf\xe9.m3u' one.mp3 | od -An -tx1)" ]] ||
+    e2e_fail "the folder holds: $(ls -A "$folder" | od -c)"
+  e2e_log "saved over $(od -An -c <<<"$(basename "$list")" | tr -s ' ')"
+  xdotool key Return # the message box has the focus
+  e2e_wait 10 "the message box to close" e2e_has_only_window Varnola
+  "$XCLOSE" "$(e2e_window Varnola)"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  rm -f "$SDL_DISKAUDIOFILE"
+  e2e_start_player "$list"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track's sound in the PCM file" \
+    sh -c "python3 '$here/pcm_tones.py' '$SDL_DISKAUDIOFILE' | grep -q 440"
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box beside the window"
+}
+
 # Saving over a playlist on a full disk: the old file stays as it was and the save says it failed.
 case_save_full_disk() {
   export SDL_AUDIODRIVER=dummy
@@ -401,6 +451,14 @@ case_wm_layout() {
   start=$(px 324 "$cw")
   e2e_wait 20 "the help window open" sh -c "xwininfo -id $hframe | grep -q 'Height: $end\$'"
   decor=$(($(e2e_geometry "$hframe" | cut -d' ' -f4) - $(e2e_geometry "$help" | cut -d' ' -f4)))
+  # Centred by the outer size of the collapsed window (its designed 30 twips of client area and
+  # the frame), 1300 twips above the middle.
+  local hx hy hw hh
+  read -r hx hy hw hh <<<"$(e2e_geometry "$hframe")"
+  e2e_log "help window frame ${hw}x$hh at $hx,$hy"
+  ((hx == (1024 - hw) / 2)) || e2e_fail "help window at x $hx, not $(((1024 - hw) / 2))"
+  ((hy == (768 - decor - $(px 30 "$cw")) / 2 - $(px 1300 "$cw"))) ||
+    e2e_fail "help window at y $hy, not $(((768 - decor - $(px 30 "$cw")) / 2 - $(px 1300 "$cw")))"
   local heights low high
   heights=$(awk -v f="$hframe" '$1 == f && $2 > 1 {print $3}' "$E2E_TMP/frames.log" | sort -n)
   low=$(head -1 <<<"$heights")
@@ -411,6 +469,50 @@ case_wm_layout() {
   # records can be one step (about 1.3 px) above the start.
   ((low == start || low - decor <= 2)) || e2e_fail "the opening started at $low px, not $start"
   ((low - decor <= 2)) || e2e_fail "the opening started with $((low - decor)) px of client area"
+  "$XCLOSE" "$help"
+  e2e_wait 20 "the help window to close" sh -c "! xdotool search --onlyvisible --name '^Varnola Help\$' | grep -q ."
+
+  # The about box, centred by its outer size. From the bottom of the title strip's popup: About.
+  local ax ay aw ah about
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  xdotool mousemove --sync $((x + w * 3 / 4)) $((y + 10)) click 3
+  e2e_wait 10 "the popup menu" sh -c "xdotool search --onlyvisible --class varnola | wc -l | grep -qv '^1$'"
+  sleep 0.3
+  xdotool key Up Return
+  e2e_wait 10 "the about box" e2e_has_window "About Varnola"
+  about=$(e2e_window "About Varnola")
+  e2e_wait 10 "the about box's frame" e2e_framed "$about"
+  centred_about() {
+    read -r ax ay aw ah <<<"$(e2e_geometry "$(e2e_frame_of "$about")")"
+    ((ax == (1024 - aw) / 2 && ay == (768 - ah) / 2))
+  }
+  e2e_wait 10 "the about box centred by its frame" centred_about ||
+    e2e_fail "about box frame at $ax,$ay, ${aw}x$ah: not centred"
+  e2e_log "about box frame ${aw}x$ah at $ax,$ay"
+  xdotool key Escape
+  e2e_wait 10 "the about box to close" e2e_has_only_window Varnola
+
+  # Started with a playlist, the window stands where any other start puts it: centred by its
+  # height at start, before the panel grew.
+  local x0 y0 w0 h0
+  read -r x0 y0 w0 h0 <<<"$(e2e_geometry "$frame")"
+  "$XCLOSE" "$win"
+  e2e_wait 10 "the player to end" e2e_not_running "$E2E_PLAYER"
+  printf '%s\r\n' "$data/tone440.mp3" >"$E2E_TMP/one.m3u"
+  e2e_start_player "$E2E_TMP/one.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  win=$(e2e_window Varnola)
+  e2e_wait 10 "the window manager's frame" e2e_framed "$win"
+  frame=$(e2e_frame_of "$win")
+  grown() {
+    read -r x y w h <<<"$(e2e_geometry "$frame")"
+    ((h == h0 + $(px 1230 "$cw")))
+  }
+  e2e_wait 20 "the playlist panel open" grown || e2e_fail "frame ${w}x$h, not $((h0 + $(px 1230 "$cw"))) high"
+  sleep 0.5
+  read -r x y w h <<<"$(e2e_geometry "$frame")"
+  e2e_log "started with a playlist: frame ${w}x$h at $x,$y"
+  ((x == x0 && y == y0)) || e2e_fail "started with a playlist at $x,$y, not $x0,$y0"
 }
 
 case_wm_close_with_help() {

@@ -12,16 +12,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <mpg123.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -214,6 +217,19 @@ const QStringList kPlayToEnd = {QStringLiteral("open 0>1"), QStringLiteral("open
                                 QStringLiteral("play 0>2"), QStringLiteral("end 0"), QStringLiteral("play 2>0")};
 
 // Lets a test hold an open on the worker thread, as a slow disk would.
+// Marks the engine's own texts as translated, so a test sees which went through a translation.
+class MarkingTranslator : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "PlaybackWorker") != 0)
+            return {};
+        return QLatin1Char('<') + QString::fromUtf8(source) + QLatin1Char('>');
+    }
+};
+
 class OpenGate
 {
 public:
@@ -734,20 +750,90 @@ private slots:
 
     void soundDeviceReadiness()
     {
-        Mpg123Engine engine;
-        QVERIFY(engine.IsSoundDeviceReady());
-        // The background check at start-up gives the same answer, and only once.
-        Mpg123Engine early;
-        early.startDeviceCheck();
-        QVERIFY(early.IsSoundDeviceReady());
-        QVERIFY(early.IsSoundDeviceReady());
-        // An engine that goes before its check has finished waits for it.
-        Mpg123Engine({}).startDeviceCheck();
+        std::atomic<int> checks{0};
+        PlaybackWorker::Hooks counting;
+        counting.beforeCheck = [&checks] { ++checks; };
+        {
+            // Each question is answered by a check of its own: the output can play now.
+            Mpg123Engine engine(nullptr, counting);
+            QVERIFY(engine.IsSoundDeviceReady());
+            QVERIFY(engine.IsSoundDeviceReady());
+        }
+        QCOMPARE(checks.load(), 2);
+        checks = 0;
+        {
+            // The background check at start-up answers the first question; asked for twice, it
+            // is made once.
+            Mpg123Engine early(nullptr, counting);
+            early.startDeviceCheck();
+            early.startDeviceCheck();
+            QVERIFY(early.IsSoundDeviceReady());
+            QCOMPARE(checks.load(), 1);
+            QVERIFY(early.IsSoundDeviceReady());
+        }
+        QCOMPARE(checks.load(), 2);
         // The probe tells its answer once, before it closes the device again.
         SdlAudio sdl;
         QList<bool> heard;
         QVERIFY(sdl.canPlay([&heard](bool ok) { heard.append(ok); }));
         QCOMPARE(heard, QList<bool>{true});
+    }
+
+    // An engine that goes while its check runs waits for the check, which gives its answer.
+    void engineGoneDuringItsCheckWaitsForIt()
+    {
+        OpenGate gate;
+        PlaybackWorker::Hooks hooks;
+        hooks.beforeCheck = [&gate] { gate.hold("check"); };
+        std::atomic<int> answers{0};
+        std::atomic<bool> gone{false};
+        auto worker = std::make_unique<PlaybackWorker>([](const PlaybackWorker::Event &) {}, hooks);
+        worker->checkOutput([&answers](bool) { ++answers; });
+        QTRY_VERIFY_WITH_TIMEOUT(gate.entered(1), kWait);
+        std::thread destroyer([&] {
+            worker.reset();
+            gone = true;
+        });
+        QTest::qWait(100);
+        QVERIFY(!gone); // held in the check
+        gate.release();
+        destroyer.join();
+        QCOMPARE(answers.load(), 1);
+    }
+
+    // The reason reaches the user in the user's language whichever step found no output.
+    void noSoundOutputIsTranslated_data()
+    {
+        QTest::addColumn<bool>("atResume"); // else at the start of the track
+        QTest::newRow("at the start") << false;
+        QTest::newRow("at a resume after the unused device closed") << true;
+    }
+    void noSoundOutputIsTranslated()
+    {
+        QFETCH(bool, atResume);
+        MarkingTranslator marking;
+        QCoreApplication::installTranslator(&marking);
+        const auto restore = qScopeGuard([&marking] { QCoreApplication::removeTranslator(&marking); });
+        const QByteArray nowhere = QFile::encodeName(m_tmp.filePath(QStringLiteral("no/such/folder/out.raw")));
+        const QString file = fixture("stereo_44k_cbr.mp3");
+        Mpg123Engine engine;
+        EventLog log(&engine);
+        if (atResume) {
+            QString first;
+            QVERIFY(startInRealTime(engine, log, file, &first));
+            engine.Pause();
+            WAIT_FOR(log, "play 2>1");
+            readFinished(first); // unused for a while, the device closes
+            qputenv("SDL_DISKAUDIOFILE", nowhere);
+            engine.Play();
+        } else {
+            qputenv("SDL_DISKAUDIOFILE", nowhere);
+            engine.SetFileName(file);
+        }
+        WAIT_FOR(log, "error");
+        QVERIFY2(engine.GetErrorDescription().contains(QStringLiteral("<no sound output is available> (")),
+                 qPrintable(engine.GetErrorDescription()));
+        newOutput();
     }
 
     void noSoundOutputIsReported()

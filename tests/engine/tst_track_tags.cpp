@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
+#include <future>
+
 #include <sys/stat.h>
 
 namespace {
@@ -328,13 +331,24 @@ private slots:
         QCOMPARE(answered.removeDuplicates(), 0);
     }
 
+    // A reader that goes while a read is under way drops its answer unheard.
     void readerGoneBeforeItsAnswer()
     {
+        std::promise<void> enteredPromise;
+        std::future<void> entered = enteredPromise.get_future();
+        std::promise<void> releasePromise;
+        const std::shared_future<void> release = releasePromise.get_future().share();
         bool answered = false;
         {
-            TrackTagReader reader;
+            TrackTagReader reader(nullptr, [&](const QString &) {
+                enteredPromise.set_value();
+                release.wait();
+            });
             connect(&reader, &TrackTagReader::tagsRead, this, [&] { answered = true; });
             reader.read(fixture("tagged_id3v2_id3v1.mp3"));
+            // The read has begun: the request is no longer one the reader can drop.
+            QCOMPARE(entered.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            releasePromise.set_value();
         }
         QTest::qWait(200);
         QVERIFY(!answered);

@@ -7,9 +7,11 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 Q_DECLARE_METATYPE(KeyValueResult)
@@ -88,6 +90,20 @@ private slots:
         QVERIFY(ran);
         QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("About Varnola")});
         QVERIFY(!f.w->findChild<frmAbout *>()); // gone once closed
+    }
+
+    // Centred on the screen by its outer size once it is framed (the test platform draws a frame).
+    void centredByItsOuterSize()
+    {
+        WindowFixture f;
+        frmAbout about(f.fake.platform(), QStringLiteral("Varnola"), f.w.get());
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        const QRect outer = about.frameGeometry();
+        QVERIFY(outer.size() != about.size());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(outer.topLeft(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                                         screen.y() + (screen.height() - outer.height()) / 2));
     }
 
     void keysAndButtons_data()

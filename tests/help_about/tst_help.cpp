@@ -5,6 +5,10 @@
 #include "support/window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -160,21 +164,58 @@ private slots:
         });
     }
 
+    // Centred by the outer size of the collapsed window (its frame and 30 twips of client area),
+    // 1300 twips above the middle, once it is framed (the test platform draws a frame).
+    void centredByTheCollapsedWindowsOuterSize()
+    {
+        WindowFixture f;
+        withHelp(f, [&](frmHelp *help) {
+            help->show();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            const QRect outer = help->frameGeometry();
+            const int frame = outer.height() - help->height();
+            QVERIFY(frame > 0);
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            const int collapsed = frame + twips::toPixels(30);
+            QCOMPARE(outer.topLeft(),
+                     QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+                            std::max(screen.y(), screen.y() + (screen.height() - collapsed) / 2 - twips::toPixels(1300))));
+            // The opening keeps the place: only the height changes.
+            fire(help->Timer1);
+            QCOMPARE(help->frameGeometry().topLeft(), outer.topLeft());
+        });
+    }
+
     void onlyTheRightButtonOpensThePopup_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<Qt::MouseButtons>("held"); // the buttons down with it
+        QTest::addColumn<bool>("doubleClick");
         QTest::addColumn<int>("popups");
-        QTest::newRow("left") << Qt::LeftButton << 0;
-        QTest::newRow("middle") << Qt::MiddleButton << 0;
-        QTest::newRow("right") << Qt::RightButton << 1;
+        QTest::newRow("left") << Qt::LeftButton << Qt::MouseButtons(Qt::LeftButton) << false << 0;
+        QTest::newRow("middle") << Qt::MiddleButton << Qt::MouseButtons(Qt::MiddleButton) << false << 0;
+        QTest::newRow("right") << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << false << 1;
+        QTest::newRow("right while the left is held")
+            << Qt::RightButton << (Qt::LeftButton | Qt::RightButton) << false << 0;
+        QTest::newRow("right while the middle is held")
+            << Qt::RightButton << (Qt::MiddleButton | Qt::RightButton) << false << 0;
+        QTest::newRow("left while the right is held")
+            << Qt::LeftButton << (Qt::LeftButton | Qt::RightButton) << false << 0;
+        QTest::newRow("right, the second press of a double-click")
+            << Qt::RightButton << Qt::MouseButtons(Qt::RightButton) << true << 1;
     }
     void onlyTheRightButtonOpensThePopup()
     {
         QFETCH(Qt::MouseButton, button);
+        QFETCH(Qt::MouseButtons, held);
+        QFETCH(bool, doubleClick);
         QFETCH(int, popups);
         WindowFixture f;
         withHelp(f, [&](frmHelp *help) {
-            QTest::mousePress(help->lblHelp, button, {}, QPoint(10, 10));
+            const QPoint at(10, 10);
+            QMouseEvent press(doubleClick ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress, at,
+                              help->lblHelp->mapToGlobal(at), button, held, Qt::NoModifier);
+            QApplication::sendEvent(help->lblHelp, &press);
             QCOMPARE(f.fake.popups.shown.size(), popups);
             if (popups)
                 QCOMPARE(f.fake.popups.shown.first().menu, help->mnuPopup);

@@ -6,6 +6,7 @@
 #include "platform/qt_platform.h"
 #include "platform/settings_store.h"
 #include "platform/text_bounds.h"
+#include "platform/user_dirs.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,13 @@ private slots:
         QTest::newRow("absolute") << QStringList{"/music/a b.mp3"} << "/music/a b.mp3";
         QTest::newRow("relative") << QStringList{"songs/a.mp3"} << "/home/ann/songs/a.mp3";
         QTest::newRow("dot dot") << QStringList{"../b.m3u"} << "/home/b.m3u";
-        QTest::newRow("two joined by one space") << QStringList{"/a.mp3", "b.mp3"} << "/a.mp3 /home/ann/b.mp3";
+        QTest::newRow("absolute, then more words of its name")
+            << QStringList{"/a.mp3", "b.mp3"} << "/a.mp3 b.mp3";
+        // A name with spaces typed without quotes: joined, then made absolute as one name.
+        QTest::newRow("relative, spaces unquoted")
+            << QStringList{"My", "Music/song", "one.mp3"} << "/home/ann/My Music/song one.mp3";
+        QTest::newRow("absolute, spaces unquoted")
+            << QStringList{"/m/My", "Music/song", "one.mp3"} << "/m/My Music/song one.mp3";
         QTest::newRow("empty argument kept") << QStringList{""} << "";
         QTest::newRow("longer than any path: names no file")
             << QStringList{QStringLiteral("/m/") + QString(5000, u'a') + QStringLiteral(".mp3")} << "";
@@ -111,11 +118,49 @@ private slots:
     // A name that is no UTF-8, in the arguments or in the working folder, keeps its bytes.
     void argumentsKeepTheirBytes()
     {
-        const char *argv[] = {"varnola", "/m/song\xFF\xFE.mp3", "Caf\xE9.mp3"};
+        const char *argv[] = {"varnola", "song\xFF\xFE", "Caf\xE9.mp3"};
         const QStringList args = argumentsOf(3, argv);
         QCOMPARE(args.size(), 2);
         QCOMPARE(paths::encode(commandLineFromArguments(args, paths::decode("/home/B\xE9"))),
-                 QByteArray("/m/song\xFF\xFE.mp3 /home/B\xE9/Caf\xE9.mp3"));
+                 QByteArray("/home/B\xE9/song\xFF\xFE Caf\xE9.mp3"));
+    }
+
+    // Where the dialogs start when the program's folder takes no file: as xdg-user-dir MUSIC says.
+    void musicFolder_data()
+    {
+        QTest::addColumn<QByteArray>("userDirs"); // user-dirs.dirs; empty: no such file
+        QTest::addColumn<QString>("expected");    // HOME stands for the home folder
+        QTest::newRow("no user-dirs.dirs") << QByteArray() << "HOME";
+        QTest::newRow("under home") << QByteArray("# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                  "XDG_MUSIC_DIR=\"$HOME/Musik\"\n") << "HOME/Musik";
+        QTest::newRow("absolute") << QByteArray("XDG_MUSIC_DIR=\"ABS/Tunes\"\n") << "ABS/Tunes";
+        QTest::newRow("switched off: home itself") << QByteArray("XDG_MUSIC_DIR=\"$HOME/\"\n") << "HOME";
+        QTest::newRow("no music line") << QByteArray("XDG_VIDEOS_DIR=\"$HOME/Musik\"\n") << "HOME";
+        QTest::newRow("a folder that does not exist") << QByteArray("XDG_MUSIC_DIR=\"$HOME/Gone\"\n") << "HOME";
+        QTest::newRow("a name that is no UTF-8")
+            << QByteArray("XDG_MUSIC_DIR=\"$HOME/M\xFAsica\"\n") << QStringLiteral("HOME/M") + paths::decode("\xFA") + "sica";
+    }
+    void musicFolder()
+    {
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QString, expected);
+        QTemporaryDir tmp;
+        const QString home = tmp.path() + QStringLiteral("/home");
+        const QString config = home + QStringLiteral("/.config");
+        const QString abs = tmp.path() + QStringLiteral("/abs");
+        for (const QString &folder : {config, home + "/Musik", abs + "/Tunes"})
+            QVERIFY(QDir().mkpath(folder));
+        const QByteArray latin1 = paths::encode(home) + "/M\xFAsica";
+        QCOMPARE(::mkdir(latin1.constData(), 0700), 0);
+        // Qt lists no name that is no UTF-8, so QTemporaryDir could not remove it.
+        const auto removeLatin1 = qScopeGuard([&latin1] { ::rmdir(latin1.constData()); });
+        if (!userDirs.isEmpty()) {
+            QFile file(config + QStringLiteral("/user-dirs.dirs"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userDirs.replace("ABS", abs.toUtf8()));
+        }
+        expected.replace(QStringLiteral("HOME"), home).replace(QStringLiteral("ABS"), abs);
+        QCOMPARE(paths::encode(userMusicDir(home, config)), paths::encode(expected));
     }
 
     void infoRequest_data()

@@ -3,6 +3,7 @@
 #include "support/component_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -179,6 +180,43 @@ private slots:
         f.select({"a.mp3"});
         QTest::keyClick(f.ui->File1, Qt::Key_Return);
         QCOMPARE(f.engine.opened, QStringList{f.path("a.mp3")});
+    }
+
+    // An item Qt made current without selecting it is no current file: Enter plays nothing.
+    void currentButUnselectedItemIsNoFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the list got the focus") << "focus";
+        QTest::newRow("control-click took the only selected file out") << "control-click";
+    }
+    void currentButUnselectedItemIsNoFile()
+    {
+        QFETCH(QString, how);
+        PlayerFixture f({"a.mp3", "b.mp3"});
+        f.browse();
+        f.window.show();
+        QApplication::setActiveWindow(&f.window);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        FileList *files = f.ui->File1;
+        if (how == QLatin1String("focus")) {
+            files->setCurrentItem(nullptr);
+            files->setFocus(Qt::TabFocusReason);
+        } else {
+            f.select({"b.mp3"});
+            const QPoint b = files->visualItemRect(files->item(1)).center();
+            QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::ControlModifier, b);
+        }
+        QVERIFY(files->currentItem());
+        QVERIFY(files->selectedItems().isEmpty());
+        QCOMPARE(files->FileName(), QString());
+
+        QTest::keyClick(files, Qt::Key_Return);
+        QVERIFY(f.engine.opened.isEmpty());
+        QVERIFY(items(f).isEmpty());
+        // "Add To Playlist" adds what is selected: nothing.
+        f.player.AddToPlaylist();
+        QVERIFY(items(f).isEmpty());
+        QVERIFY(f.engine.opened.isEmpty());
     }
 
     // Following the engine.

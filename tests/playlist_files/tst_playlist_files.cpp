@@ -2,22 +2,31 @@
 #include "test_files.h"
 
 #include "app/main_window.h"
+#include "core/paths.h"
 #include "playlist/playlist_model.h"
 #include "playlist/playlist_panel.h"
 #include "playlist/playlist_view.h"
 #include "playlist_files/playlist_files.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
+#include "platform/platform.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kVarnola = QStringLiteral("Varnola");
@@ -177,6 +186,195 @@ private slots:
             }
         }
         QCOMPARE(f.fake.dialogs.openRequests.size(), 2);
+    }
+
+    // A name remembered in a pseudo file system (a save into /proc that failed) is no place to
+    // start: listing it can read a file that never ends. The dialog starts where it would with
+    // no remembered name.
+    void dialogsNeverStartInAPseudoFileSystem_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("/proc") << "/proc/mix.m3u" << false;
+        QTest::newRow("under /sys") << "/sys/kernel/mix.m3u" << false;
+        QTest::newRow("under /dev") << "/dev/shm/mix.m3u" << false;
+        QTest::newRow("reached through ..") << "/home/../proc/self/mix.m3u" << false;
+        QTest::newRow("a folder merely named like one") << "/procedures/mix.m3u" << true;
+        QTest::newRow("an ordinary folder") << "/home/ann/mix.m3u" << true;
+    }
+    void dialogsNeverStartInAPseudoFileSystem()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(bool, kept);
+        Fixture f;
+        f.openWith(remembered); // cannot be read: the error, and the name is remembered
+        QCOMPARE(f.w.playlistFiles()->FileName(), remembered);
+        f.fill({"/m/a.mp3"});
+        f.w.playlistFiles()->SavePlaylist(); // cancelled
+        f.w.playlistFiles()->OpenPlaylist(); // cancelled
+        for (const FileDialogRequest &r : {f.fake.dialogs.saveRequests.at(0), f.fake.dialogs.openRequests.at(1)}) {
+            QCOMPARE(r.initialDir, kept ? QFileInfo(remembered).absolutePath() : QStringLiteral("/opt/varnola/bin"));
+            QCOMPARE(r.fileName, kept ? remembered : QString());
+        }
+    }
+
+    // Installed, the program's folder takes no file of the user's: the dialogs start in the
+    // music folder until a name is remembered.
+    void dialogsStartInTheMusicFolderWhenTheProgramsFolderIsNotWritable_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("program's folder writable") << true;
+        QTest::newRow("program's folder not writable") << false;
+    }
+    void dialogsStartInTheMusicFolderWhenTheProgramsFolderIsNotWritable()
+    {
+        QFETCH(bool, writable);
+        FakeEngine engine;
+        FakePlatform fake;
+        Platform platform = fake.platform();
+        platform.executableDirWritable = writable;
+        platform.musicDir = QStringLiteral("/home/ann/Music");
+        QTemporaryDir dir;
+        frmMP3main w(&engine, platform);
+        w.controls().playlist->append(QStringLiteral("/m/a.mp3"));
+        w.controls().mnuSave->setEnabled(true);
+
+        w.playlistFiles()->OpenPlaylist();
+        QCOMPARE(fake.dialogs.openRequests.at(0).initialDir,
+                 writable ? QStringLiteral("/opt/varnola/bin") : QStringLiteral("/home/ann/Music"));
+        QCOMPARE(fake.dialogs.openRequests.at(0).fileName, QString());
+        // A remembered name still wins.
+        fake.dialogs.answers.push_back(dir.filePath(QStringLiteral("mix.m3u")));
+        w.playlistFiles()->SavePlaylist();
+        w.playlistFiles()->OpenPlaylist();
+        QCOMPARE(fake.dialogs.openRequests.at(1).initialDir, QDir(dir.path()).absolutePath());
+        QCOMPARE(fake.dialogs.openRequests.at(1).fileName, dir.filePath(QStringLiteral("mix.m3u")));
+    }
+
+    // A playlist file whose own name is no UTF-8 is written and read by that name's bytes, and no
+    // other file appears beside it.
+    void playlistNamedInBytesThatAreNoUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("chosen");   // the name the dialog answers
+        QTest::addColumn<QByteArray>("written");  // the file that holds the playlist
+        QTest::addColumn<bool>("existed");
+        QTest::newRow("saved over") << QByteArray("caf\xE9.m3u") << QByteArray("caf\xE9.m3u") << true;
+        QTest::newRow("a new file") << QByteArray("caf\xE9.m3u") << QByteArray("caf\xE9.m3u") << false;
+        QTest::newRow("extension added") << QByteArray("mix\xFF") << QByteArray("mix\xFF.m3u") << false;
+        QTest::newRow("UTF-8 playlist") << QByteArray("\xFEmix.m3u8") << QByteArray("\xFEmix.m3u8") << true;
+    }
+    void playlistNamedInBytesThatAreNoUtf8()
+    {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, written);
+        QFETCH(bool, existed);
+        Fixture f;
+        const QByteArray folder = paths::encode(QDir(f.dir.path()).absolutePath());
+        // Qt lists no name that is no UTF-8, so QTemporaryDir could not remove these.
+        const auto removeAll = qScopeGuard([&folder] {
+            for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString()))
+                std::filesystem::remove(entry.path());
+        });
+        const QByteArray file = folder + '/' + written;
+        auto namesInFolder = [&] {
+            QList<QByteArray> names;
+            for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString()))
+                names << QByteArray::fromStdString(entry.path().filename().string());
+            return names;
+        };
+        if (existed) {
+            std::FILE *old = std::fopen(file.constData(), "wb");
+            QVERIFY(old);
+            std::fputs("/m/old.mp3\r\n", old);
+            std::fclose(old);
+            QVERIFY(::chmod(file.constData(), 0640) == 0);
+        }
+        const QStringList items{"/m/a.mp3", QString::fromUtf8("/m/caf\xC3\xA9.mp3")};
+        f.fill(items);
+        f.saveAs(paths::decode(folder + '/' + chosen));
+        QCOMPARE(f.fake.messages.shown.last().text, QStringLiteral("Save Playlist Completed!"));
+        QCOMPARE(namesInFolder(), QList<QByteArray>{written});
+        std::FILE *in = std::fopen(file.constData(), "rb");
+        QVERIFY(in);
+        char buffer[256] = {};
+        const size_t n = std::fread(buffer, 1, sizeof buffer, in);
+        std::fclose(in);
+        QCOMPARE(QByteArray(buffer, qsizetype(n)), QByteArray("/m/a.mp3\r\n/m/caf\xC3\xA9.mp3\r\n"));
+        struct stat st {};
+        QVERIFY(::stat(file.constData(), &st) == 0);
+        if (existed)
+            QCOMPARE(st.st_mode & 0777, 0640u); // the old file's permissions stay
+
+        // Read back by the same bytes, as a command line or a drop names it.
+        f.ui.playlist->clear();
+        f.w.setPendingPath(paths::decode(file));
+        f.w.playlistFiles()->LoadPlaylistFromPath();
+        QCOMPARE(f.ui.playlist->items(), items);
+        QCOMPARE(namesInFolder(), QList<QByteArray>{written});
+    }
+
+    // Qt's dialogs answer with the name as they show it, U+FFFD for each byte that is no UTF-8:
+    // the one file shown so is the one opened and saved over.
+    void nameAsTheDialogShowsIt_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("files");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("meant"); // empty: none can be told apart
+        const QString shown = QStringLiteral("caf\uFFFD.m3u");
+        QTest::newRow("one file shown so") << QList<QByteArray>{"caf\xE9.m3u", "cafe.m3u"} << shown
+                                           << QByteArray("caf\xE9.m3u");
+        QTest::newRow("two files shown so") << QList<QByteArray>{"caf\xE9.m3u", "caf\xE8.m3u"} << shown
+                                            << QByteArray();
+        QTest::newRow("the name really holds U+FFFD")
+            << QList<QByteArray>{"caf\xEF\xBF\xBD.m3u", "caf\xE9.m3u"} << shown << QByteArray("caf\xEF\xBF\xBD.m3u");
+        QTest::newRow("saved without the extension typed")
+            << QList<QByteArray>{"caf\xE9.m3u"} << QStringLiteral("caf\uFFFD") << QByteArray("caf\xE9.m3u");
+    }
+    void nameAsTheDialogShowsIt()
+    {
+        QFETCH(QList<QByteArray>, files);
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, meant);
+        Fixture f;
+        const QByteArray folder = paths::encode(QDir(f.dir.path()).absolutePath());
+        // Qt lists no name that is no UTF-8, so QTemporaryDir could not remove these.
+        const auto removeAll = qScopeGuard([&folder] {
+            for (const auto &entry : std::filesystem::directory_iterator(folder.toStdString()))
+                std::filesystem::remove(entry.path());
+        });
+        for (const QByteArray &name : files) {
+            std::FILE *out = std::fopen((folder + '/' + name).constData(), "wb");
+            QVERIFY(out);
+            std::fputs("/m/old.mp3\r\n", out);
+            std::fclose(out);
+        }
+        auto bytesOf = [&](const QByteArray &name) {
+            QFile file;
+            return paths::openForReading(file, paths::decode(folder + '/' + name)) ? file.readAll() : QByteArray();
+        };
+        const QString chosen = paths::decode(folder) + QLatin1Char('/') + answer;
+
+        const bool opened = answer.endsWith(QLatin1String(".m3u"));
+        if (opened) {
+            f.openWith(chosen);
+            if (meant.isEmpty()) {
+                QVERIFY(f.ui.playlist->items().isEmpty());
+                QCOMPARE(f.fake.messages.shown.last().text, QStringLiteral("Error Opening Playlist!"));
+            } else {
+                QCOMPARE(f.ui.playlist->items(), QStringList{"/m/old.mp3"});
+            }
+        }
+        f.fill({"/m/new.mp3"});
+        f.saveAs(chosen);
+        QCOMPARE(f.fake.messages.shown.last().text,
+                 meant.isEmpty() ? QStringLiteral("Error Saving Playlist!") : QStringLiteral("Save Playlist Completed!"));
+        for (const QByteArray &name : files)
+            QCOMPARE(bytesOf(name), name != meant ? QByteArray("/m/old.mp3\r\n")
+                                    : opened      ? QByteArray("/m/old.mp3\r\n/m/new.mp3\r\n")
+                                                  : QByteArray("/m/new.mp3\r\n"));
+        QCOMPARE(qsizetype(std::distance(std::filesystem::directory_iterator(folder.toStdString()),
+                                         std::filesystem::directory_iterator())),
+                 files.size());
     }
 
     void saveAddsTheExtension_data()

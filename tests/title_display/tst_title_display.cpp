@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(l->text(), QStringLiteral("Varnola"));
         QCOMPARE(l->toolTip(), QStringLiteral("Varnola"));
         QCOMPARE(l->textFormat(), Qt::PlainText);
-        QCOMPARE(l->alignment(), Qt::AlignCenter);
+        QCOMPARE(l->alignment(), Qt::AlignHCenter | Qt::AlignTop); // centred across, from the top
         QVERIFY(l->wordWrap());
         QCOMPARE(l->font().family(), QStringLiteral("Arial"));
         QCOMPARE(pointSize(*f.w), 7.5);
