@@ -33,6 +33,12 @@ bool FileList::Refresh(QString *error)
     return ok;
 }
 
+void FileList::showFolder(const QString &folder, const QStringList &names)
+{
+    m_path = folders::normalFolder(folder);
+    listed_names::fill(this, names);
+}
+
 QString FileList::FileName() const
 {
     return listed_names::nameOf(currentItem());
