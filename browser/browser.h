@@ -38,6 +38,8 @@ public:
     static constexpr std::chrono::milliseconds kPatience{2000};
     // Whether a listing is under way.
     bool listing() const { return m_pending != 0; }
+    // For tests: the timer that gives up on a folder.
+    QTimer *patience() { return &m_patience; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

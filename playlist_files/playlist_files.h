@@ -34,6 +34,8 @@ public:
     static constexpr std::chrono::milliseconds kPatience{2000};
     // Whether a playlist file is being read.
     bool reading() const { return m_pending != 0; }
+    // For tests: the timer that gives up on a file.
+    QTimer *patience() { return &m_patience; }
 
     // The name both dialogs start with: the last one chosen in either, empty at first.
     QString FileName() const { return m_fileName; }

@@ -217,13 +217,13 @@ public:
         ++calls;
         held.push_back({std::move(work), context, std::move(answered)});
         if (!hold)
-            answerOldest();
+            answer(held.size() - 1);
     }
-    // The oldest held call does its work now, and answers queued.
-    void answerOldest()
+    // A held call does its work now, and answers queued.
+    void answer(std::size_t index)
     {
-        Call call = std::move(held.front());
-        held.pop_front();
+        Call call = std::move(held.at(index));
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(index));
         call.work();
         if (call.context)
             QMetaObject::invokeMethod(call.context.data(), std::move(call.answered), Qt::QueuedConnection);
