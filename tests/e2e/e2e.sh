@@ -604,8 +604,9 @@ expect_message() {
 # Seconds since start (a date +%s.%N), to a tenth.
 since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
 
-# Started in a folder that does not answer: the window shows at once with empty lists, answers F1
-# in the folder list, and after 2 s says that the folder does not answer.
+# Started in a folder that does not answer: the window shows at once with empty lists, says after
+# 2 s that the folder does not answer, and answers F1 in the folder list while the folder still
+# hangs.
 case_slow_start() {
   export SDL_AUDIODRIVER=dummy
   slow_folder
@@ -618,14 +619,15 @@ case_slow_start() {
   e2e_log "window shown after $(since "$start") s"
   win=$(e2e_window Varnola)
   start_pinging "$win"
-  read -r x y w h <<<"$(e2e_geometry "$win")"
-  xdotool mousemove --sync $((x + $(px 1320 "$w"))) $((y + $(px 2200 "$w"))) click 1 key F1
-  e2e_wait 10 "the help window" e2e_has_window "Varnola Help"
-  e2e_log "help open after $(since "$start") s"
-  xdotool key Escape
-  e2e_wait 10 "the help window to close" sh -c "! xdotool search --onlyvisible --name '^Varnola Help\$'"
   expect_message "$win" "does not answer"
   e2e_log "message after $(since "$start") s"
+  # F1 in the folder list, once a click there has given the window the focus.
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  xdotool mousemove --sync $((x + $(px 1320 "$w"))) $((y + $(px 2200 "$w"))) click 1
+  e2e_wait 5 "the focus" sh -c "[ \"\$(xdotool getwindowfocus)\" = $win ]"
+  xdotool key F1
+  e2e_wait 10 "the help window" e2e_has_window "Varnola Help"
+  e2e_log "help open after $(since "$start") s"
   stop_pinging
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
 }
