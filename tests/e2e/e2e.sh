@@ -564,13 +564,23 @@ slow_folder() {
   slow="$E2E_TMP/plain/slow"
   mkdir -p "$slow"
   /usr/bin/python3 "$here/slow_folder.py" "$slow" 30 >"$E2E_TMP/fuse.log" 2>&1 &
-  E2E_PIDS+=($!)
+  fuse_pid=$!
+  E2E_PIDS+=($fuse_pid)
   E2E_MOUNTS+=("$slow")
   local i
   for i in $(seq 50); do mountpoint -q "$slow" && return 0; sleep 0.1; done
   sed 's/^/  fuse: /' "$E2E_TMP/fuse.log" >&2
   e2e_log "skipped: the FUSE folder could not be mounted"
   exit 77
+}
+
+# Ended at once (stopped politely it would first wait out the listings that sleep): the listing
+# still out then fails, and that late answer must be dropped like any other.
+end_slow_folder() {
+  { kill -KILL "$fuse_pid" && wait "$fuse_pid"; } 2>/dev/null || true
+  sleep 1
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "the late answer showed a message"
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
 }
 
 # Pings the main window until stop_pinging; the longest answer goes to the log.
@@ -630,6 +640,7 @@ case_slow_start() {
   e2e_log "help open after $(since "$start") s"
   stop_pinging
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
 }
 
 # A double-click on a folder that does not answer: the lists stay on the folder shown, and after
@@ -654,6 +665,7 @@ case_slow_folder() {
   e2e_log "message after $(since "$start") s"
   stop_pinging
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
 }
 
 # A playlist on a mount that does not answer, named on the command line: the window shows and
@@ -672,6 +684,7 @@ case_slow_playlist() {
   e2e_log "message after $(since "$start") s"
   stop_pinging
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
 }
 
 e2e_start_x
