@@ -1,11 +1,17 @@
-// Listing a folder of many tracks: the folder read alone, and the file list filling itself.
+// Listing a folder of many tracks: the folder read alone, the file list filling itself, and the
+// whole window opening the folder from the folder list.
 //   bench_browser --benchmark_filter=List
 // Time should grow linearly with the number of files (ratio near 10 from 2,000 to 20,000).
 
+#include "app/main_window.h"
+#include "browser/browser.h"
 #include "browser/file_list.h"
 #include "browser/folder_listing.h"
+#include "platform/qt_platform.h"
+#include "support/fake_engine.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,6 +101,33 @@ void BM_FileListSetPath(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_FileListSetPath)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The user opens the folder in the folder list until the file list shows it, with the real
+// platform: from the double-click to the filled lists, however the folder is read.
+void BM_WindowOpensFolder(benchmark::State &state)
+{
+    const QString folder = folders::normalFolder(folderOf(static_cast<int>(state.range(0))));
+    const QString other = folders::normalFolder(folderOf(10));
+    FakeEngine engine;
+    QtPlatform platform;
+    frmMP3main window(&engine, platform.platform());
+    window.show();
+    const auto open = [&window](const QString &path) {
+        window.browser()->Dir1_DblClick(path);
+        while (window.controls().File1->Path() != path)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        open(folder);
+        state.PauseTiming();
+        open(other);
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WindowOpensFolder)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
 } // namespace

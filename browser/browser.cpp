@@ -7,6 +7,8 @@
 #include "browser/folder_listing.h"
 #include "core/names.h"
 #include "core/paths.h"
+#include "platform/drives.h"
+#include "platform/folder_worker.h"
 #include "platform/key_codes.h"
 #include "platform/keyboard_popup.h"
 #include "platform/message_boxes.h"
@@ -28,6 +30,27 @@ int buttonsOf(Qt::MouseButtons buttons)
     return (buttons & Qt::LeftButton ? 1 : 0) + (buttons & Qt::RightButton ? 2 : 0)
            + (buttons & Qt::MiddleButton ? 4 : 0);
 }
+
+// On the worker: the drive's current folder, its root when that folder has gone.
+folders::FolderView readDrive(Drives *drives, const QString &root, const QString &current)
+{
+    folders::FolderView view;
+    if (drives && !drives->ready(root, &view.error))
+        return view;
+    if (current != root) {
+        view = folders::readFolder(current, true);
+        if (view.ok)
+            return view;
+    }
+    return folders::readFolder(root, true);
+}
+
+// On the worker: the start-up folder, else the root.
+folders::FolderView readStart(const QString &folder)
+{
+    folders::FolderView view = folders::readFolder(folder, true);
+    return view.ok ? view : folders::readFolder(QDir::rootPath(), true);
+}
 } // namespace
 
 Browser::Browser(WindowContext &context, const MainControls &controls, QObject *parent)
@@ -37,13 +60,13 @@ Browser::Browser(WindowContext &context, const MainControls &controls, QObject *
 {
     m_ui.Drive1->setDrives(m_ctx.platform().drives);
     m_ui.Dir1->setDrives(m_ctx.platform().drives);
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(kPatience);
+    connect(&m_patience, &QTimer::timeout, this, &Browser::noAnswer);
 
-    // At start the lists show the working folder, quietly: no change events, no busy cursor.
-    const QString start = paths::currentPath();
-    if (!m_ui.Dir1->openFolder(start))
-        m_ui.Dir1->openFolder(QDir::rootPath());
-    m_ui.File1->setPath(m_ui.Dir1->Path());
-    m_ui.Drive1->setDrive(m_ui.Dir1->Path());
+    // At start the lists show the working folder, quietly: no change events, and the busy cursor
+    // only while a slow folder is read.
+    visit(Visit::Start, paths::currentPath());
 
     connect(m_ui.Drive1, &DriveList::Change, this, &Browser::Drive1_Change);
     connect(m_ui.Dir1, &DirList::Change, this, &Browser::Dir1_Change);
@@ -89,15 +112,8 @@ bool Browser::eventFilter(QObject *watched, QEvent *event)
 void Browser::Drive1_Change()
 {
     m_ctx.setBusy(true);
-    const QString previousRoot = folders::driveRootOf(m_ui.Dir1->Path(), m_ui.Drive1->roots());
-    QString reason;
-    if (!m_ui.Dir1->setPath(m_ui.Drive1->Drive(), &reason)) {
-        showReason(reason);
-        // Raises the change once more, which points the lists at the previous drive again.
-        m_ui.Drive1->setDrive(previousRoot);
-        m_ctx.setBusy(false);
-    }
-    m_ctx.setBusy(false);
+    // The lists move only when the drive has answered; else they stay where they are.
+    visit(Visit::Drive, m_ui.Drive1->Drive());
 }
 
 void Browser::Dir1_Change()
@@ -108,19 +124,19 @@ void Browser::Dir1_Change()
         const QSignalBlocker quiet(m_ui.Drive1);
         m_ui.Drive1->setDrive(m_ui.Dir1->Path());
     }
-    QString reason;
-    if (!m_ui.File1->setPath(m_ui.Dir1->Path(), &reason))
-        showReason(reason);
-    m_ctx.setBusy(false);
+    if (m_arrivedFiles) {
+        m_ui.File1->showFolder(m_ui.Dir1->Path(), *m_arrivedFiles);
+        m_ctx.setBusy(false);
+        return;
+    }
+    // The folder list's path was written directly: the file list reads that folder.
+    visit(Visit::Files, m_ui.Dir1->Path());
 }
 
 void Browser::Dir1_DblClick(const QString &folder)
 {
     m_ctx.setBusy(true);
-    QString reason;
-    if (!m_ui.Dir1->openFolder(folder, &reason))
-        showReason(reason);
-    m_ctx.setBusy(false);
+    visit(Visit::Folder, folder);
 }
 
 void Browser::Drive1_KeyDown(int keyCode)
@@ -148,9 +164,113 @@ void Browser::FileOptions_MouseDown(int button, const QPoint &globalPos)
 
 void Browser::mnuRefresh_Click()
 {
-    QString reason;
-    if (!m_ui.File1->Refresh(&reason))
-        showReason(reason);
+    visit(Visit::Files, m_ui.File1->Path());
+}
+
+void Browser::visit(Visit kind, const QString &target)
+{
+    const quint64 serial = ++m_serial;
+    m_pending = serial;
+    m_pendingKind = kind;
+    m_pendingTarget = target;
+
+    std::function<folders::FolderView()> read;
+    switch (kind) {
+    case Visit::Start:
+        read = [target] { return readStart(target); };
+        break;
+    case Visit::Drive:
+        read = [drives = m_ctx.platform().drives, target, current = m_ui.Dir1->currentFolderOf(target)] {
+            return readDrive(drives, target, current);
+        };
+        break;
+    case Visit::Folder:
+        read = [target] { return folders::readFolder(target, true); };
+        break;
+    case Visit::Files:
+        read = [target] { return folders::readFolder(target, false); };
+        break;
+    }
+    auto answer = std::make_shared<WorkerAnswer<folders::FolderView>>();
+    runOnWorker(
+        m_ctx.platform().folders, [answer, read = std::move(read)] { answer->set(read()); }, this,
+        [this, serial, answer] {
+            if (const auto view = answer->waitFor(std::chrono::milliseconds(0)))
+                answered(serial, *view);
+        });
+    // A folder that answers at once is shown at once, as if read here.
+    if (const auto view = answer->waitFor(kBriefWait)) {
+        answered(serial, *view);
+        return;
+    }
+    m_ctx.setBusy(true);
+    m_patience.start();
+}
+
+void Browser::answered(quint64 serial, const folders::FolderView &view)
+{
+    if (serial != m_pending)
+        return; // overtaken by a newer listing, or given up on
+    m_pending = 0;
+    const Visit kind = m_pendingKind;
+    // A start-up folder that answered at once leaves the cursor alone.
+    const bool quietStart = kind == Visit::Start && !m_patience.isActive();
+    m_patience.stop();
+    if (!view.ok) {
+        if (kind == Visit::Files)
+            m_ui.File1->showFolder(m_pendingTarget, {}); // the folder has gone
+        if (kind != Visit::Start) // neither the working folder nor the root: empty lists
+            showReason(view.error);
+        if (kind == Visit::Drive)
+            driveBackToShownFolder();
+        if (!quietStart)
+            m_ctx.setBusy(false);
+        return;
+    }
+    switch (kind) {
+    case Visit::Start: {
+        const QSignalBlocker quiet(m_ui.Dir1);
+        const QSignalBlocker quietDrive(m_ui.Drive1);
+        m_ui.Dir1->showFolder(view.folder, view.subfolders);
+        m_ui.File1->showFolder(view.folder, view.files);
+        m_ui.Drive1->setDrive(view.folder);
+        break;
+    }
+    case Visit::Drive:
+    case Visit::Folder:
+        // The folder list's change moves the file list, to the tracks read with the folder.
+        m_arrivedFiles = view.files;
+        m_ui.Dir1->showFolder(view.folder, view.subfolders);
+        m_arrivedFiles.reset();
+        break;
+    case Visit::Files:
+        m_ui.File1->showFolder(view.folder, view.files);
+        break;
+    }
+    if (!quietStart)
+        m_ctx.setBusy(false);
+}
+
+void Browser::noAnswer()
+{
+    if (!m_pending)
+        return;
+    m_pending = 0; // its answer, when it comes, is dropped
+    showReason(tr("The folder does not answer: %1").arg(paths::display(m_pendingTarget)));
+    if (m_pendingKind == Visit::Drive) {
+        driveBackToShownFolder();
+    } else if (m_pendingKind == Visit::Start) {
+        // Empty lists, on the drive the program was started in.
+        const QSignalBlocker quiet(m_ui.Drive1);
+        m_ui.Drive1->setDrive(m_pendingTarget);
+    }
+    m_ctx.setBusy(false);
+}
+
+void Browser::driveBackToShownFolder()
+{
+    const QSignalBlocker quiet(m_ui.Drive1);
+    m_ui.Drive1->setDrive(m_ui.Dir1->Path());
 }
 
 void Browser::showReason(const QString &reason)

@@ -157,6 +157,13 @@ bool DirList::openFolder(const QString &folder, QString *error)
     QStringList subfolders;
     if (!folders::listSubfolders(target, &subfolders, error))
         return false;
+    showFolder(target, subfolders);
+    return true;
+}
+
+void DirList::showFolder(const QString &folder, const QStringList &subfolders)
+{
+    const QString target = folders::normalFolder(folder);
     m_path = target;
     m_ancestors = folders::ancestorsOf(target);
     m_driveFolders.insert(folders::driveRootOf(target, driveRoots()), target);
@@ -170,7 +177,6 @@ bool DirList::openFolder(const QString &folder, QString *error)
     setCurrentRow(ancestorCount() - 1); // the open folder
     scrollTo(currentIndex(), QAbstractItemView::PositionAtTop); // and its subfolders below it
     emit Change();
-    return true;
 }
 
 QString DirList::folderAt(int row) const

@@ -24,6 +24,10 @@ public:
     bool setPath(const QString &path, QString *error = nullptr);
     // Opens exactly folder, a drive's root included.
     bool openFolder(const QString &folder, QString *error = nullptr);
+    // Shows folder with the subfolders read from it elsewhere; raises Change.
+    void showFolder(const QString &folder, const QStringList &subfolders);
+    // The folder last shown on the drive at root, else root itself.
+    QString currentFolderOf(const QString &root) const { return m_driveFolders.value(root, root); }
 
     // The folder an entry stands for.
     QString folderAt(int row) const;

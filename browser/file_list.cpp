@@ -34,6 +34,12 @@ bool FileList::Refresh(QString *error)
     return ok;
 }
 
+void FileList::showFolder(const QString &folder, const QStringList &names)
+{
+    m_path = folders::normalFolder(folder);
+    listed_names::fill(this, names);
+}
+
 QString FileList::FileName() const
 {
     // Qt makes an item current (unselected) when the list merely gets the focus.

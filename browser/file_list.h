@@ -18,6 +18,8 @@ public:
     bool setPath(const QString &path, QString *error = nullptr);
     // Reads the folder again.
     bool Refresh(QString *error = nullptr);
+    // Shows the tracks of folder, read elsewhere.
+    void showFolder(const QString &folder, const QStringList &names);
     // The current entry's name when it is selected, else empty.
     QString FileName() const;
     int ListCount() const { return count(); }

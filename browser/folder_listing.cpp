@@ -87,6 +87,19 @@ bool listMp3Files(const QString &folder, QStringList *names, QString *error)
     });
 }
 
+FolderView readFolder(const QString &folder, bool withSubfolders)
+{
+    FolderView view;
+    view.folder = normalFolder(folder);
+    view.ok = (!withSubfolders || listSubfolders(view.folder, &view.subfolders, &view.error))
+              && listMp3Files(view.folder, &view.files, &view.error);
+    if (!view.ok) {
+        view.subfolders.clear();
+        view.files.clear();
+    }
+    return view;
+}
+
 void sortLocaleAware(QStringList &names)
 {
     // Sort keys: one collation per name instead of one per comparison. The order is sorted as

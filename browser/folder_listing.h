@@ -16,6 +16,19 @@ bool listSubfolders(const QString &folder, QStringList *names, QString *error);
 // The files of folder whose names end in ".mp3" in any letter case.
 bool listMp3Files(const QString &folder, QStringList *names, QString *error);
 
+// One visit of a folder: its subfolders and its tracks, or why it could not be read.
+struct FolderView
+{
+    bool ok = false;
+    QString error; // the system's reason when not ok
+    QString folder;
+    QStringList subfolders;
+    QStringList files;
+};
+
+// Reads folder's tracks, and its subfolders too when withSubfolders.
+FolderView readFolder(const QString &folder, bool withSubfolders);
+
 // Sorts names as the user's locale orders text.
 void sortLocaleAware(QStringList &names);
 

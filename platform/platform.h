@@ -5,6 +5,7 @@
 class BusyCursor;
 class Drives;
 class FileDialogs;
+class FolderWorker;
 class InstanceLock;
 class MessageBoxes;
 class ModalRunner;
@@ -26,6 +27,7 @@ struct Platform
     ProgramStarter *starter = nullptr;
     ModalRunner *modal = nullptr;
     Drives *drives = nullptr;
+    FolderWorker *folders = nullptr; // listings and playlist reads, off the window's thread
     SystemInfoSource *sysInfo = nullptr;
     QString executableDir; // where the file dialogs start
     // Installed, the program's folder takes no file of the user's: the dialogs start in the

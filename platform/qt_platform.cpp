@@ -7,6 +7,7 @@
 #include "platform/message_boxes.h"
 #include "platform/modal_runner.h"
 #include "platform/mounted_drives.h"
+#include "platform/thread_folder_worker.h"
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
 #include "platform/text_bounds.h"
@@ -184,6 +185,7 @@ struct QtPlatform::Impl
     QtModalRunner modal;
     XdgSystemInfoSource sysInfo;
     MountedDrives drives;
+    ThreadFolderWorker folders;
 };
 
 QtPlatform::QtPlatform()
@@ -199,6 +201,7 @@ QtPlatform::QtPlatform()
     m_platform.modal = &m_impl->modal;
     m_platform.sysInfo = &m_impl->sysInfo;
     m_platform.drives = &m_impl->drives;
+    m_platform.folders = &m_impl->folders;
     m_platform.executableDir = QCoreApplication::applicationDirPath();
     m_platform.executableDirWritable = QFileInfo(m_platform.executableDir).isWritable();
     if (!m_platform.executableDirWritable)

@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/step_error.h"
 #include "engine/media_engine.h"
+#include "platform/folder_worker.h"
 #include "platform/message_boxes.h"
 #include "platform/platform.h"
 #include "player/path_rules.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -70,6 +72,9 @@ PlaylistFiles::PlaylistFiles(WindowContext &context, const MainControls &control
     // Each is one action shared by both popup menus.
     connect(m_ui.mnuOpen, &QAction::triggered, this, &PlaylistFiles::OpenPlaylist);
     connect(m_ui.mnuSave, &QAction::triggered, this, &PlaylistFiles::SavePlaylist);
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(kPatience);
+    connect(&m_patience, &QTimer::timeout, this, &PlaylistFiles::noAnswer);
 }
 
 PlaylistFiles::~PlaylistFiles() = default;
@@ -103,29 +108,78 @@ void PlaylistFiles::OpenPlaylist()
     if (!chosen)
         return;
     // Several files are shown as the name chosen: none is opened (the load reports it).
-    loadFrom(fileShownAs(*chosen).value_or(QString()));
+    loadFrom(fileShownAs(*chosen).value_or(QString()), false);
 }
 
 void PlaylistFiles::LoadPlaylistFromPath()
 {
-    // At start-up the cursor is busy; it stays so only while the engine opens a track.
-    if (loadFrom(m_ctx.pendingPath()) != LoadResult::Playing)
-        m_ctx.setBusy(false);
+    loadFrom(m_ctx.pendingPath(), true);
     m_ctx.setPendingPath(QString());
 }
 
-PlaylistFiles::LoadResult PlaylistFiles::loadFrom(const QString &path)
+void PlaylistFiles::loadFrom(const QString &path, bool fromPending)
 {
-    auto fail = [this] {
-        m_ctx.platform().messages->show(tr("Error Opening Playlist!"),
-                                     MessageBoxes::Icon::Exclamation, kProgramName);
-        return LoadResult::Failed;
-    };
     PlaylistModel *list = m_ui.playlist;
     // Emptied before the file is read: a file that cannot be read leaves an empty playlist.
     if (list->count() > 0)
         list->clear();
-    const std::optional<QStringList> items = m3u::readFile(path);
+    const quint64 serial = ++m_serial;
+    m_pending = serial;
+    m_pendingFromPending = fromPending;
+    auto answer = std::make_shared<WorkerAnswer<std::optional<QStringList>>>();
+    runOnWorker(
+        m_ctx.platform().folders, [answer, path] { answer->set(m3u::readFile(path)); }, this,
+        [this, serial, answer] {
+            if (const auto items = answer->waitFor(std::chrono::milliseconds(0)))
+                fileRead(serial, *items);
+        });
+    // A file that is there at once loads at once, as if read here.
+    if (const auto items = answer->waitFor(kBriefWait)) {
+        fileRead(serial, *items);
+        return;
+    }
+    m_ctx.setBusy(true);
+    m_patience.start();
+}
+
+void PlaylistFiles::fileRead(quint64 serial, const std::optional<QStringList> &items)
+{
+    if (serial != m_pending)
+        return; // overtaken by a newer load, or given up on
+    m_pending = 0;
+    const bool waited = m_patience.isActive();
+    m_patience.stop();
+    if (m_ui.playlist->count() > 0) {
+        // Tracks were added while the file was read: the user's newer choice stands.
+        if (waited)
+            m_ctx.setBusy(false);
+        return;
+    }
+    // At start-up or after a drop the cursor is busy; it stays so only while the engine opens a
+    // track. A load that had to wait for its file set it busy too.
+    if (loadItems(items) != LoadResult::Playing && (m_pendingFromPending || waited))
+        m_ctx.setBusy(false);
+}
+
+void PlaylistFiles::noAnswer()
+{
+    if (!m_pending)
+        return;
+    m_pending = 0; // the file, when it comes, is dropped
+    fail();
+    m_ctx.setBusy(false);
+}
+
+PlaylistFiles::LoadResult PlaylistFiles::fail()
+{
+    m_ctx.platform().messages->show(tr("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation,
+                                    kProgramName);
+    return LoadResult::Failed;
+}
+
+PlaylistFiles::LoadResult PlaylistFiles::loadItems(const std::optional<QStringList> &items)
+{
+    PlaylistModel *list = m_ui.playlist;
     if (!items)
         return fail();
     list->append(*items);

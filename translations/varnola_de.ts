@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Browser</name>
+    <message>
+        <source>The folder does not answer: %1</source>
+        <translation>Der Ordner antwortet nicht: %1</translation>
+    </message>
+</context>
+<context>
     <name>Mp3Decoder</name>
     <message>
         <source>the file does not exist</source>

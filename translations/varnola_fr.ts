@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>Browser</name>
+    <message>
+        <source>The folder does not answer: %1</source>
+        <translation>Le dossier ne répond pas : %1</translation>
+    </message>
+</context>
+<context>
     <name>Mp3Decoder</name>
     <message>
         <source>the file does not exist</source>

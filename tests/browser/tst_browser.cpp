@@ -118,6 +118,19 @@ struct BrowserFixture
     }
 };
 
+// The browser gives up on a folder when this timer fires (2 s after it asked).
+void giveUp(Browser *browser)
+{
+    QVERIFY(browser->patience()->isActive());
+    QCOMPARE(browser->patience()->interval(), 2000);
+    QVERIFY(QMetaObject::invokeMethod(browser->patience(), "timeout", Qt::DirectConnection));
+}
+
+QString noAnswer(const QString &folder)
+{
+    return QStringLiteral("The folder does not answer: ") + folder;
+}
+
 QMouseEvent press(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     return QMouseEvent(type, QPointF(5, 5), QPointF(105, 105), button, buttons,
@@ -485,6 +498,131 @@ private slots:
         QTest::keyClick(widget, Qt::Key_F2);
         QCOMPARE(f.w->helpAbout()->helpOpenings(), before + 1);
         f.expectShowing(f.music, f.driveA);
+    }
+
+    // Folders that do not answer (a network mount whose server has gone): the listing is held by
+    // the fake worker until the test answers it.
+    void aFolderThatAnswersLateIsShownWhenItAnswers()
+    {
+        BrowserFixture f;
+        f.fake.folders.hold = true;
+        f.doubleClickFolder(QStringLiteral("sub1"));
+        QVERIFY(f.w->browser()->listing());
+        QVERIFY(f.fake.cursor.busy);
+        f.expectShowing(f.music, f.driveA); // nothing moves before the folder answers
+
+        f.fake.folders.answer(0);
+        QTRY_VERIFY(!f.w->browser()->listing());
+        f.expectShowing(f.music + "/sub1", f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+        QVERIFY(!f.w->browser()->patience()->isActive());
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void aLateAnswerNeverOverwritesANewerChoice()
+    {
+        BrowserFixture f;
+        f.fake.folders.hold = true;
+        f.doubleClickFolder(QStringLiteral("sub1"));
+        f.fake.folders.hold = false;
+        f.doubleClickFolder(QStringLiteral("Sub2"));
+        f.expectShowing(f.music + "/Sub2", f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+
+        f.fake.folders.answer(0); // sub1, at last
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        f.expectShowing(f.music + "/Sub2", f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void aFolderSilentFor2sCountsAsUnreadable_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("asked"); // relative to the temporary folder's A
+        QTest::newRow("folder opened") << "folder" << "/music/sub1";
+        QTest::newRow("drive chosen") << "drive" << "C";
+        QTest::newRow("refresh") << "refresh" << "/music";
+    }
+
+    void aFolderSilentFor2sCountsAsUnreadable()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, asked);
+        BrowserFixture f;
+        BrowserFixture::touch(f.music + "/d.mp3"); // what a refresh would show
+        f.fake.folders.hold = true;
+        QString target;
+        if (action == QLatin1String("folder")) {
+            f.doubleClickFolder(QStringLiteral("sub1"));
+            target = f.driveA + asked;
+        } else if (action == QLatin1String("drive")) {
+            f.chooseDrive(f.driveC);
+            target = f.driveC;
+        } else {
+            f.ui->mnuRefresh->trigger();
+            target = f.driveA + asked;
+        }
+        QVERIFY(f.fake.cursor.busy);
+        QCOMPARE(f.fake.folders.held.size(), size_t(1));
+
+        giveUp(f.w->browser());
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        QCOMPARE(f.fake.messages.shown.first().text, noAnswer(target));
+        QCOMPARE(f.fake.messages.shown.first().icon, MessageBoxes::Icon::Information);
+        QCOMPARE(f.fake.messages.shown.first().title, QStringLiteral("Varnola"));
+        f.expectShowing(f.music, f.driveA); // a, B: not the refreshed list
+        QVERIFY(!f.fake.cursor.busy);
+
+        // The answer that comes after all is dropped.
+        f.fake.folders.answer(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        f.expectShowing(f.music, f.driveA);
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+
+        // The lists stay usable.
+        f.fake.folders.hold = false;
+        f.doubleClickFolder(QStringLiteral("Sub2"));
+        f.expectShowing(f.music + "/Sub2", f.driveA);
+    }
+
+    void startedInAFolderThatDoesNotAnswer()
+    {
+        BrowserFixture f;
+        f.fake.folders.hold = true;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(f.music));
+        frmMP3main w(&f.engine, f.fake.platform());
+        QDir::setCurrent(before);
+        const MainControls &ui = w.controls();
+        // The window can show at once: empty lists, the busy cursor.
+        QCOMPARE(ui.Dir1->count(), 0);
+        QCOMPARE(ui.File1->count(), 0);
+        QVERIFY(f.fake.cursor.busy);
+        QVERIFY(f.fake.messages.shown.isEmpty());
+
+        giveUp(w.browser());
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+        QCOMPARE(f.fake.messages.shown.first().text, noAnswer(f.music));
+        QCOMPARE(f.fake.messages.shown.first().icon, MessageBoxes::Icon::Information);
+        QCOMPARE(ui.Dir1->count(), 0);
+        QCOMPARE(ui.File1->count(), 0);
+        QCOMPARE(ui.Drive1->Drive(), f.driveA);
+        QVERIFY(!f.fake.cursor.busy);
+
+        f.fake.folders.answer(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(ui.Dir1->count(), 0);
+
+        // Another drive is listed as ever.
+        f.fake.folders.hold = false;
+        ui.Drive1->setCurrentIndex(ui.Drive1->findText(f.driveC));
+        QCOMPARE(ui.Dir1->Path(), f.driveC);
+        QCOMPARE(ui.File1->Path(), f.driveC);
+        QCOMPARE(f.fake.messages.shown.size(), 1);
     }
 
     void openingTheDriveListPicksUpNewVolumes()

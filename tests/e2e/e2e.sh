@@ -720,6 +720,138 @@ case_keyboard() {
   mpris_is PlaybackStatus Playing || e2e_fail "the second Space did not play on"
 }
 
+# A folder that does not answer: a FUSE mount at $slow (inside the plain folder $E2E_TMP/plain)
+# whose listings and file reads sleep 30 s, as a network mount whose server has gone. Skips where
+# FUSE cannot be used. Debian's python, where python3-fusepy is installed.
+slow_folder() {
+  [[ -c /dev/fuse ]] || { e2e_log "skipped: no /dev/fuse"; exit 77; }
+  /usr/bin/python3 -c 'import fusepy' 2>/dev/null || { e2e_log "skipped: no python3-fusepy"; exit 77; }
+  slow="$E2E_TMP/plain/slow"
+  mkdir -p "$slow"
+  /usr/bin/python3 "$here/slow_folder.py" "$slow" 30 >"$E2E_TMP/fuse.log" 2>&1 &
+  fuse_pid=$!
+  E2E_PIDS+=($fuse_pid)
+  E2E_MOUNTS+=("$slow")
+  local i
+  for i in $(seq 50); do mountpoint -q "$slow" && return 0; sleep 0.1; done
+  sed 's/^/  fuse: /' "$E2E_TMP/fuse.log" >&2
+  e2e_log "skipped: the FUSE folder could not be mounted"
+  exit 77
+}
+
+# Ended at once (stopped politely it would first wait out the listings that sleep): the listing
+# still out then fails, and that late answer must be dropped like any other.
+end_slow_folder() {
+  { kill -KILL "$fuse_pid" && wait "$fuse_pid"; } 2>/dev/null || true
+  sleep 1
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "the late answer showed a message"
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+}
+
+# Pings the main window until stop_pinging; the longest answer goes to the log.
+start_pinging() {
+  "${XPING:?}" "$1" 60 >"$E2E_TMP/ping" &
+  pinger=$!
+  E2E_PIDS+=($pinger)
+}
+stop_pinging() {
+  kill -TERM "$pinger"
+  wait "$pinger" || e2e_fail "the window went away"
+  local ping
+  ping=$(cat "$E2E_TMP/ping")
+  e2e_log "while the folder hung: $ping"
+  [[ $ping =~ answered\ [1-9] ]] || e2e_fail "the window did not answer pings"
+  # Held for the folder's 30 s it would be; any stall of a second is a fault.
+  [[ $ping =~ longest\ ([0-9]+) ]] && ((BASH_REMATCH[1] < 1000)) || e2e_fail "the window stopped answering"
+}
+
+# The message box beside the main window says text.
+expect_message() {
+  e2e_wait 10 "a message box" e2e_has_windows Varnola 2
+  local box text
+  box=$(e2e_other_window "$1" Varnola)
+  text=$(e2e_message_text "$box")
+  [[ $text == *"$2"* ]] || e2e_fail "the message says '$text', not '$2'"
+  xdotool key Return # the message box has the focus
+  e2e_wait 10 "the message box to close" e2e_has_only_window Varnola
+}
+
+# Seconds since start (a date +%s.%N), to a tenth.
+since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
+
+# Started in a folder that does not answer: the window shows at once with empty lists, says after
+# 2 s that the folder does not answer, and answers F1 in the folder list while the folder still
+# hangs.
+case_slow_start() {
+  export SDL_AUDIODRIVER=dummy
+  slow_folder
+  local start win x y w h
+  start=$(date +%s.%N)
+  pushd "$slow" >/dev/null
+  e2e_start_player
+  popd >/dev/null
+  e2e_wait 10 "the main window" e2e_has_window Varnola
+  e2e_log "window shown after $(since "$start") s"
+  win=$(e2e_window Varnola)
+  start_pinging "$win"
+  expect_message "$win" "does not answer"
+  e2e_log "message after $(since "$start") s"
+  # F1 in the folder list, once a click there has given the window the focus.
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  xdotool mousemove --sync $((x + $(px 1320 "$w"))) $((y + $(px 2200 "$w"))) click 1
+  e2e_wait 5 "the focus" sh -c "[ \"\$(xdotool getwindowfocus)\" = $win ]"
+  xdotool key F1
+  e2e_wait 10 "the help window" e2e_has_window "Varnola Help"
+  e2e_log "help open after $(since "$start") s"
+  stop_pinging
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
+}
+
+# A double-click on a folder that does not answer: the lists stay on the folder shown, and after
+# 2 s the message.
+case_slow_folder() {
+  export SDL_AUDIODRIVER=dummy
+  slow_folder
+  mkdir -p "$E2E_TMP/plain/zz"
+  pushd "$E2E_TMP/plain" >/dev/null
+  e2e_start_player
+  popd >/dev/null
+  e2e_wait 10 "the main window" e2e_has_window Varnola
+  local win x y w h row start
+  win=$(e2e_window Varnola)
+  start_pinging "$win"
+  read -r x y w h <<<"$(e2e_geometry "$win")"
+  # The open folder is the folder list's top row and "slow" the row under it.
+  row=$(px 240 "$w")
+  xdotool mousemove --sync $((x + $(px 600 "$w"))) $((y + $(px 1590 "$w") + row * 3 / 2)) click --repeat 2 --delay 80 1
+  start=$(date +%s.%N)
+  expect_message "$win" "does not answer"
+  e2e_log "message after $(since "$start") s"
+  stop_pinging
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
+}
+
+# A playlist on a mount that does not answer, named on the command line: the window shows and
+# answers, and after 2 s says "Error Opening Playlist!".
+case_slow_playlist() {
+  export SDL_AUDIODRIVER=dummy
+  slow_folder
+  local start win
+  start=$(date +%s.%N)
+  e2e_start_player "$slow/list.m3u"
+  e2e_wait 10 "the main window" e2e_has_window Varnola
+  e2e_log "window shown after $(since "$start") s"
+  win=$(e2e_window Varnola)
+  start_pinging "$win"
+  expect_message "$win" "Error Opening Playlist!"
+  e2e_log "message after $(since "$start") s"
+  stop_pinging
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+  end_slow_folder
+}
+
 e2e_start_x
 "case_$E2E_NAME"
 e2e_log "passed"

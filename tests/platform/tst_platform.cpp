@@ -6,6 +6,7 @@
 #include "platform/qt_platform.h"
 #include "platform/settings_store.h"
 #include "platform/text_bounds.h"
+#include "platform/thread_folder_worker.h"
 #include "platform/user_dirs.h"
 
 #include <QDir>
@@ -16,8 +17,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <future>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -79,6 +82,40 @@ private:
     QTemporaryDir m_runtime;
 
 private slots:
+    // A call held by a folder that does not answer holds up no later call; answers come on the
+    // window's thread, and none comes to a receiver that has gone or after the worker has gone.
+    void folderWorkerNeverWaitsForAHeldCall()
+    {
+        auto release = std::make_shared<std::promise<void>>();
+        std::shared_future<void> released = release->get_future().share();
+        const auto window = QThread::currentThread();
+        QList<int> answers;
+        {
+            ThreadFolderWorker worker;
+            QObject receiver;
+            worker.run([released] { released.wait(); }, &receiver, [&] { answers.append(1); });
+            QThread *ranOn = nullptr;
+            worker.run([&ranOn] { ranOn = QThread::currentThread(); }, &receiver, [&] {
+                QCOMPARE(QThread::currentThread(), window);
+                answers.append(2);
+            });
+            QTRY_COMPARE(answers, QList<int>{2});
+            QVERIFY(ranOn && ranOn != window);
+
+            {
+                QObject gone;
+                worker.run([] {}, &gone, [&] { answers.append(3); });
+                // Answered, but not yet delivered, when the object goes.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(answers, QList<int>{2});
+        } // the held call is still out: the worker goes without waiting for it
+        release->set_value();
+        QTest::qWait(50);
+        QCOMPARE(answers, QList<int>{2});
+    }
+
     void initTestCase()
     {
         // The lock file lives in the runtime folder and settings in the config folder: keep both private.

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -531,6 +532,92 @@ private slots:
         QCOMPARE(f.engine.opened, QStringList{"/m/a.mp3"});
         QVERIFY(f.w.pendingPath().isEmpty());
         QVERIFY(f.fake.cursor.busy); // until the engine reports playing
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    // A playlist file on a mount that does not answer: the fake worker holds the read until the
+    // test answers it.
+    void aFileThatComesLateLoadsWhenItComes()
+    {
+        Fixture f;
+        f.fake.folders.hold = true;
+        f.openWith(f.writeList("list.m3u", "/m/a.mp3\r\n/m/b.mp3\r\n"));
+        QVERIFY(f.w.playlistFiles()->reading());
+        QVERIFY(f.fake.cursor.busy);
+        QVERIFY(f.engine.opened.isEmpty());
+
+        f.fake.folders.answer(0);
+        QTRY_VERIFY(!f.w.playlistFiles()->reading());
+        QCOMPARE(f.items(), QStringList({"/m/a.mp3", "/m/b.mp3"}));
+        QCOMPARE(f.engine.opened, QStringList{"/m/a.mp3"});
+        QVERIFY(f.fake.cursor.busy); // until the engine reports playing
+        QVERIFY(!f.w.playlistFiles()->patience()->isActive());
+        QVERIFY(f.fake.messages.shown.isEmpty());
+    }
+
+    void aFileSilentFor2sCannotBeRead_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("open dialog") << false;
+        QTest::newRow("command line") << true;
+    }
+
+    void aFileSilentFor2sCannotBeRead()
+    {
+        QFETCH(bool, commandLine);
+        Fixture f;
+        f.fill({"/m/old.mp3"});
+        f.fake.folders.hold = true;
+        const QString list = f.writeList("list.m3u", "/m/a.mp3\r\n");
+        if (commandLine)
+            QVERIFY(f.w.Load(list));
+        else
+            f.openWith(list);
+        QVERIFY(f.fake.cursor.busy);
+        QCOMPARE(f.ui.playlist->count(), 0); // emptied before the file is read
+        QVERIFY(f.w.pendingPath().isEmpty());
+
+        QTimer *patience = f.w.playlistFiles()->patience();
+        QVERIFY(patience->isActive());
+        QCOMPARE(patience->interval(), 2000);
+        QVERIFY(QMetaObject::invokeMethod(patience, "timeout", Qt::DirectConnection));
+        QVERIFY(f.shown(QStringLiteral("Error Opening Playlist!"), MessageBoxes::Icon::Exclamation));
+        QVERIFY(!f.fake.cursor.busy);
+        QVERIFY(!f.w.playlistFiles()->reading());
+
+        // The file that comes after all is dropped.
+        f.fake.folders.answer(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.ui.playlist->count(), 0);
+        QVERIFY(f.engine.opened.isEmpty());
+        QCOMPARE(f.fake.messages.shown.size(), 1);
+    }
+
+    void aLateFileNeverOverwritesANewerChoice()
+    {
+        Fixture f;
+        f.fake.folders.hold = true;
+        f.openWith(f.writeList("slow.m3u", "/slow/a.mp3\r\n"));
+        // A newer load, and then tracks added by hand while the first file is still out.
+        f.fake.folders.hold = false;
+        f.openWith(f.writeList("quick.m3u", "/quick/b.mp3\r\n"));
+        QCOMPARE(f.items(), QStringList{"/quick/b.mp3"});
+
+        f.fake.folders.answer(0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.items(), QStringList{"/quick/b.mp3"});
+        QCOMPARE(f.engine.opened, QStringList{"/quick/b.mp3"});
+
+        f.fake.folders.hold = true;
+        f.openWith(f.writeList("slow2.m3u", "/slow/c.mp3\r\n"));
+        f.fill({"/by/hand.mp3"});
+        f.fake.folders.answer(0);
+        QTRY_VERIFY(!f.w.playlistFiles()->reading());
+        QCOMPARE(f.items(), QStringList{"/by/hand.mp3"});
+        QCOMPARE(f.engine.opened, QStringList{"/quick/b.mp3"});
+        QVERIFY(!f.fake.cursor.busy);
         QVERIFY(f.fake.messages.shown.isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include "platform/busy_cursor.h"
 #include "platform/drives.h"
 #include "platform/file_dialogs.h"
+#include "platform/folder_worker.h"
 #include "platform/instance_lock.h"
 #include "platform/message_boxes.h"
 #include "platform/modal_runner.h"
@@ -17,6 +18,8 @@
 #include <QHash>
 #include <QList>
 #include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <deque>
@@ -194,6 +197,39 @@ public:
     }
 };
 
+// Runs each call at once, answering queued as a thread would; or, with hold set, keeps each call
+// until the test answers it: a folder that does not answer.
+class FakeFolderWorker : public FolderWorker
+{
+public:
+    struct Call
+    {
+        std::function<void()> work;
+        QPointer<QObject> context;
+        std::function<void()> answered;
+    };
+    bool hold = false;
+    std::deque<Call> held;
+    int calls = 0;
+
+    void run(std::function<void()> work, QObject *context, std::function<void()> answered) override
+    {
+        ++calls;
+        held.push_back({std::move(work), context, std::move(answered)});
+        if (!hold)
+            answer(held.size() - 1);
+    }
+    // A held call does its work now, and answers queued.
+    void answer(std::size_t index)
+    {
+        Call call = std::move(held.at(index));
+        held.erase(held.begin() + static_cast<std::ptrdiff_t>(index));
+        call.work();
+        if (call.context)
+            QMetaObject::invokeMethod(call.context.data(), std::move(call.answered), Qt::QueuedConnection);
+    }
+};
+
 // The two System Information lookups as the test sets them; records which were read.
 class FakeSystemInfoSource : public SystemInfoSource
 {
@@ -228,6 +264,7 @@ public:
     FakeModalRunner modal;
     FakeSystemInfoSource sysInfo;
     FakeDrives drives;
+    FakeFolderWorker folders;
 
     Platform platform()
     {
@@ -242,6 +279,7 @@ public:
         p.modal = &modal;
         p.sysInfo = &sysInfo;
         p.drives = &drives;
+        p.folders = &folders;
         p.executableDir = QStringLiteral("/opt/varnola/bin");
         return p;
     }
