@@ -15,6 +15,14 @@ Every figure comes from the samples alone, never from the clock of the machine t
                           each read to STAMPS
   step REC STAMPS AT      delay from AT (Unix seconds, a volume step) to the level change, with
                           STAMPS the arrival times of the recording's bytes ("offset time" lines)
+  first REC STAMPS        arrival time (Unix seconds) of the first sound in REC; last: of its end
+  across REC1 REC2 REF    where REC2's first sound lies in REF against where REC1's sound ended
+                          (two recordings: a server restarted, a sink removed); > 0 skipped
+  continuity REC REF      the largest jump in the track within REC's sound (its runs in 100 ms
+                          blocks, each located in REF), and the net one, ms; > 0 skipped
+  follow REC STAMPS REF POLLS
+                          the position the player told (POLLS: "time seconds" lines) against the
+                          sound that arrived at that time: the largest and median difference, ms
 
 Uses Debian's python3 with python3-numpy."""
 import sys
@@ -58,6 +66,27 @@ def locate(snippet, ref):
         n *= 2
     corr = np.fft.irfft(np.fft.rfft(ref, n) * np.conj(np.fft.rfft(snippet, n)), n)
     return int(np.argmax(corr[: len(ref) - len(snippet) + 1]))
+
+
+class Finder:
+    """Locates many snippets of one length in ref, with ref's transform made once."""
+
+    def __init__(self, ref, length):
+        self.ref, self.length = ref, length
+        self.n = 1
+        while self.n < len(ref) + length:
+            self.n *= 2
+        self.spectrum = np.fft.rfft(ref, self.n)
+
+    def __call__(self, snippet):
+        corr = np.fft.irfft(self.spectrum * np.conj(np.fft.rfft(snippet, self.n)), self.n)
+        return int(np.argmax(corr[: len(self.ref) - self.length + 1]))
+
+
+def arrivals(stamps_path, count):
+    """Arrival time of each frame, interpolated between the stamped reads."""
+    stamps = np.loadtxt(stamps_path, ndmin=2)
+    return np.interp(np.arange(count), stamps[:, 0] / 4, stamps[:, 1])
 
 
 def need_runs(x, count):
@@ -132,6 +161,57 @@ def main():
         if not changed:
             sys.exit("no level change after the step")
         print(f"{1000.0 * (times[changed[0] * window] - at):.1f}")
+    elif what in ("first", "last"):
+        r = need_runs(x, 1)
+        frame = r[0][0] if what == "first" else r[-1][1] - 1
+        print(f"{arrivals(sys.argv[3], len(x))[frame]:.6f}")
+    elif what == "across":
+        y = load(sys.argv[3])
+        ref = load(sys.argv[4])
+        span = int(0.1 * RATE)
+        end = need_runs(x, 1)[-1][1]
+        start = need_runs(y, 1)[0][0]
+        stopped = locate(x[end - span:end], ref) + span
+        went_on = locate(y[start:start + span], ref)
+        print(f"{ms(went_on - stopped):.1f} (stopped at {ms(stopped):.0f} ms of the track)")
+    elif what == "continuity":
+        ref = load(sys.argv[3])
+        block = int(0.1 * RATE)
+        find = Finder(ref, block)
+        jumps = []
+        last = None  # (where in REF, where in REC) of the block before
+        for start, end in need_runs(x, 1):
+            if end - start < 2 * block:
+                continue
+            # Blocks from the run's start; the last one ends where the run ends. Between two runs
+            # (a silence) the track should go on where the block before ended.
+            spots = list(range(start, end - block, block)) + [end - block]
+            for n, at in enumerate(spots):
+                found = find(x[at:at + block])
+                if last is not None:
+                    advance = at - last[1] if n > 0 else block
+                    jumps.append(found - (last[0] + advance))
+                last = (found, at)
+        if not jumps:
+            sys.exit("too little sound")
+        worst = max(jumps, key=abs)
+        print(f"{ms(worst):.1f} {ms(sum(jumps)):.1f}")
+    elif what == "follow":
+        times = arrivals(sys.argv[3], len(x))
+        ref = load(sys.argv[4])
+        span = int(0.05 * RATE)
+        find = Finder(ref, span)
+        errors = []
+        for line in open(sys.argv[5]):
+            at, told = map(float, line.split())
+            i = int(np.searchsorted(times, at))
+            if i < span or i > len(x) or np.mean(np.abs(x[i - span:i]) > SILENT) < 0.9:
+                continue  # no sound arrived then
+            heard = (find(x[i - span:i]) + span) / RATE
+            errors.append(1000.0 * (told - heard))
+        if not errors:
+            sys.exit("no poll fell in the sound")
+        print(f"{max(errors, key=abs):.1f} {float(np.median(errors)):.1f} {len(errors)}")
     else:
         sys.exit(__doc__)
 
