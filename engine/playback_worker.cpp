@@ -19,10 +19,10 @@ constexpr std::size_t kRingFrames = 1 << 17;
 // it wakes when half the ring is free and fills it again.
 constexpr std::size_t kChunkFrames = 8192;
 // A sound server that went away is looked for again after 0.1 s, then at doubling intervals of at
-// most 1.5 s (so that a server back is found within that), for 10 s in all. A server that accepts
+// most 1 s (so that a server back is found within that), for 10 s in all. A server that accepts
 // and does not answer is given up on after 1.5 s each time.
 constexpr auto kFirstRetry = std::chrono::milliseconds(100);
-constexpr auto kLongestRetry = std::chrono::milliseconds(1500);
+constexpr auto kLongestRetry = std::chrono::milliseconds(1000);
 constexpr auto kRetryFor = std::chrono::seconds(10);
 constexpr int kRetryConnectMs = 1500;
 

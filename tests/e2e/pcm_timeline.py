@@ -16,13 +16,17 @@ Every figure comes from the samples alone, never from the clock of the machine t
   step REC STAMPS AT      delay from AT (Unix seconds, a volume step) to the level change, with
                           STAMPS the arrival times of the recording's bytes ("offset time" lines)
   first REC STAMPS        arrival time (Unix seconds) of the first sound in REC; last: of its end
+  cut REC STAMPS AT OUT   what of REC arrived before AT (Unix seconds) to OUT.pcm, OUT.times:
+                          the server moves a recorder to another source when its own goes
   across REC1 REC2 REF    where REC2's first sound lies in REF against where REC1's sound ended
                           (two recordings: a server restarted, a sink removed); > 0 skipped
   continuity REC REF      the largest jump in the track within REC's sound (its runs in 100 ms
                           blocks, each located in REF), and the net one, ms; > 0 skipped
   follow REC STAMPS REF POLLS
-                          the position the player told (POLLS: "time seconds" lines) against the
-                          sound that arrived at that time: the largest and median difference, ms
+                          the position the player told (POLLS: "asked answered seconds" lines,
+                          Unix times around each question) against the sound that had arrived by
+                          then: the largest distance outside what arrived while the question was
+                          under way, the median difference at its middle (ms), and the count
 
 Uses Debian's python3 with python3-numpy."""
 import sys
@@ -117,6 +121,14 @@ def main():
     if what == "stamp":
         stamp(path, sys.argv[3])
         return
+    if what == "cut":
+        stamps = np.loadtxt(sys.argv[3], ndmin=2)
+        kept = stamps[stamps[:, 1] < float(sys.argv[4])]
+        size = int(kept[-1, 0]) if len(kept) else 0
+        with open(path, "rb") as rec, open(sys.argv[5] + ".pcm", "wb") as out:
+            out.write(rec.read(size))
+        np.savetxt(sys.argv[5] + ".times", kept, fmt="%d %.6f")
+        return
     x = load(path)
     if what == "heard":
         r = runs(x)
@@ -201,17 +213,23 @@ def main():
         ref = load(sys.argv[4])
         span = int(0.05 * RATE)
         find = Finder(ref, span)
-        errors = []
-        for line in open(sys.argv[5]):
-            at, told = map(float, line.split())
+        def heard_by(at):
             i = int(np.searchsorted(times, at))
             if i < span or i > len(x) or np.mean(np.abs(x[i - span:i]) > SILENT) < 0.9:
-                continue  # no sound arrived then
-            heard = (find(x[i - span:i]) + span) / RATE
-            errors.append(1000.0 * (told - heard))
-        if not errors:
+                return None  # no sound arrived then
+            return (find(x[i - span:i]) + span) / RATE
+
+        outside, middle = [], []
+        for line in open(sys.argv[5]):
+            asked, answered, told = map(float, line.split())
+            early, late, mid = heard_by(asked), heard_by(answered), heard_by((asked + answered) / 2)
+            if early is None or late is None or mid is None or late < early:
+                continue  # a silence, or a track change, under the question
+            outside.append(1000.0 * (told - late if told > late else min(0.0, told - early)))
+            middle.append(1000.0 * (told - mid))
+        if not outside:
             sys.exit("no poll fell in the sound")
-        print(f"{max(errors, key=abs):.1f} {float(np.median(errors)):.1f} {len(errors)}")
+        print(f"{max(outside, key=abs):.1f} {float(np.median(middle)):.1f} {len(outside)}")
     else:
         sys.exit(__doc__)
 
