@@ -234,9 +234,9 @@ void PlaybackWorker::handle(Command &command)
             m_post({Event::Started, m_serial, {}, 0});
         } else if (m_phase == Phase::Paused) {
             resumeOutput(command.serial);
-        }
-        else if (m_phase == Phase::Ended)
+        } else if (m_phase == Phase::Ended) {
             m_post({Event::Ended, m_serial, {}, 0});
+        }
         break;
     case Command::Stop:
         m_serial = command.serial;
@@ -481,7 +481,7 @@ void PlaybackWorker::retryOutput()
         return;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "; it answered again after %.1f s, the track goes on at %.1f s", away, at);
+    std::snprintf(line, sizeof line, "; it answered again after %.1f s, and the track goes on from %.1f s", away, at);
     printDiagnostic("sound: " + m_lostReason + line);
     // A paused track gets its stream when it resumes.
     if (m_phase == Phase::Playing)
