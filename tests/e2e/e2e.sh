@@ -335,7 +335,7 @@ fault_pulse() { # SINK...
   E2E_PULSE=started
   e2e_wait 20 "the sound server" tpactl info
   for sink in "$@"; do
-    tpa pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero &
+    PULSE_SERVER="unix:$E2E_TMP/test.sock" pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero &
     E2E_PIDS+=($!)
   done
   sleep 0.5
@@ -377,7 +377,7 @@ record_sink() { # NAME SINK
   mkfifo "$E2E_TMP/$1.fifo"
   timeline stamp "$E2E_TMP/$1.pcm" "$E2E_TMP/$1.times" <"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
-  tpa parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
+  PULSE_SERVER="unix:$E2E_TMP/test.sock" parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
   e2e_wait 10 "the recorder" test -s "$E2E_TMP/$1.times"
 }
