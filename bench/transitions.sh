@@ -68,7 +68,7 @@ start_server() {
   pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
     --load="module-native-protocol-unix socket=$tmp/bench.sock"
   for _ in $(seq 100); do own pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  own pacat --latency-msec=20 --volume=0 </dev/zero &
+  PULSE_SERVER="unix:$tmp/bench.sock" pacat --latency-msec=20 --volume=0 </dev/zero &
   pids+=($!)
 }
 open_server() { own pactl load-module module-native-protocol-unix >/dev/null; date +%s.%N; }
@@ -109,7 +109,7 @@ record() { # NAME: raw monitor to $tmp/NAME.pcm, arrival times to $tmp/NAME.time
   mkfifo "$tmp/fifo"
   timeline stamp "$tmp/$1.pcm" "$tmp/$1.times" <"$tmp/fifo" &
   stamper=$!
-  own parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
+  PULSE_SERVER="unix:$tmp/bench.sock" parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
   recorder=$!
   pids+=("$recorder" "$stamper")
   # Sound that starts before the recorder is connected can be missed.
