@@ -14,7 +14,7 @@ run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 libpulse0 fonts-liberation qt
 recommended_pkgs=(qt6-translations-l10n)
 # openbox: a real window manager for the end-to-end tests; qt6-gtk-platformtheme: a dark desktop theme.
 test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev libxtst-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
-           pulseaudio pulseaudio-utils python3-numpy desktop-file-utils appstream libbenchmark-dev
+           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber python3-numpy desktop-file-utils appstream libbenchmark-dev
            dpkg-dev file binutils groff-base man-db openbox qt6-gtk-platformtheme dbus)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${recommended_pkgs[@]}")
