@@ -13,7 +13,11 @@
 #   seek    where the sound starts after a seek to 5 s (made while paused, through the engine
 #           itself: bench/seek_probe.cpp), against 5 s, ms
 #   cpu     the player's CPU while playing, % of one core over 20 s, and per thread
-# Each for the PulseAudio output and for SDL's (SDL_AUDIODRIVER=pulseaudio, the same server).
+#   return  the sound server restarted under the track (stopped, and a new one 1 s later): from the
+#           moment the new server takes the player's connections to the arrival of its sound, ms
+#   restart where the sound went on on the new server against where it stopped on the old, ms
+# Each for the PulseAudio output and for SDL's (SDL_AUDIODRIVER=pulseaudio, the same server);
+# return and restart for the PulseAudio output only (SDL's device ends with its server).
 # Prints a table and puts it at the end of bench/RESULTS.md.
 # Usage: bench/transitions.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
@@ -57,11 +61,20 @@ export DISPLAY=":$num" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
-pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" --load=module-native-protocol-unix
+# The bench's own clients use a socket of their own; the player's opens with open_server, so that
+# after a restart the recorder is connected before the player can find the server.
+own() { PULSE_SERVER="unix:$tmp/bench.sock" "$@"; }
+start_server() {
+  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
+    --load="module-native-protocol-unix socket=$tmp/bench.sock"
+  for _ in $(seq 100); do own pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  PULSE_SERVER="unix:$tmp/bench.sock" pacat --latency-msec=20 --volume=0 </dev/zero &
+  pids+=($!)
+}
+open_server() { own pactl load-module module-native-protocol-unix >/dev/null; date +%s.%N; }
+start_server
+open_server >/dev/null
 export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pacat --latency-msec=20 --volume=0 </dev/zero &
-pids+=($!)
 sleep 1
 
 wait_for() { # SECONDS COMMAND...
@@ -96,11 +109,11 @@ record() { # NAME: raw monitor to $tmp/NAME.pcm, arrival times to $tmp/NAME.time
   mkfifo "$tmp/fifo"
   timeline stamp "$tmp/$1.pcm" "$tmp/$1.times" <"$tmp/fifo" &
   stamper=$!
-  parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
+  PULSE_SERVER="unix:$tmp/bench.sock" parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
   recorder=$!
   pids+=("$recorder" "$stamper")
   # Sound that starts before the recorder is connected can be missed.
-  wait_for 10 sh -c '[ -n "$(pactl list short source-outputs)" ]'
+  wait_for 10 test -s "$tmp/$1.times"
 }
 stop_record() { # the stamper ends with parec's output
   kill "$recorder" 2>/dev/null || true
@@ -165,6 +178,30 @@ for round in $(seq "$rounds"); do
     note "$output" seek "$(timeline seek "$tmp/seek.pcm" "$tmp/noise.ref" 5)"
     stop_record
 
+    if [[ $output == pulseaudio ]]; then
+      record lost
+      start_player "$tmp/noise.mp3"
+      wait_for 20 timeline heard "$tmp/lost.pcm" 2
+      pulseaudio --kill
+      wait_for 10 sh -c '! pulseaudio --check'
+      stop_record
+      sleep 1
+      start_server
+      record back
+      back=$(open_server)
+      if wait_for 20 timeline heard "$tmp/back.pcm" 1; then
+        note "$output" return "$(awk -v a="$back" -v b="$(timeline first "$tmp/back.pcm" "$tmp/back.times")" \
+          'BEGIN { printf "%.1f", 1000 * (b - a) }')"
+        jump=$(timeline across "$tmp/lost.pcm" "$tmp/back.pcm" "$tmp/noise.ref")
+        note "$output" restart "${jump%% *}"
+      else
+        note "$output" return "none"
+        note "$output" restart "none"
+      fi
+      stop_player
+      stop_record
+    fi
+
     start_player "$tmp/noise.mp3"
     sleep 5
     threads >"$tmp/before"
@@ -200,7 +237,9 @@ names = {"gap": "silence between two playlist tracks, ms (goal ≤ 360)",
          "opening": "first 150 ms over the middle's level (goal 0.9–1.1)",
          "volume": "volume step to the level change, ms (goal ≤ 50)",
          "seek": "seek to 5 s, where the sound starts against 5 s, ms (goal ±10)",
-         "cpu": "CPU while playing, % of one core (20 s)"}
+         "cpu": "CPU while playing, % of one core (20 s)",
+         "return": "sound server restarted: its return to the sound, ms (goal ≤ 2000)",
+         "restart": "sound server restarted: where the sound went on against where it stopped, ms (goal ±300)"}
 print("## Transitions as the listener hears them\n")
 print(f"Made by `bench/transitions.sh build {sys.argv[2]}` on {sys.argv[3]}, {sys.argv[4]} cores; medians of "
       f"{sys.argv[2]} rounds (least … most), from recordings of a private PulseAudio null sink kept awake "

@@ -33,6 +33,7 @@ Mpg123Engine::~Mpg123Engine()
 void Mpg123Engine::SetFileName(const QString &path)
 {
     m_fileName = path;
+    m_resumeAt = 0;
     if (path.isEmpty()) {
         ++m_serial;
         m_duration = 0;
@@ -44,14 +45,15 @@ void Mpg123Engine::SetFileName(const QString &path)
     openCurrent();
 }
 
-void Mpg123Engine::openCurrent()
+void Mpg123Engine::openCurrent(double seconds)
 {
     ++m_serial;
     m_duration = 0;
+    m_resumeAt = 0;
     // The track that played is silent from here on; no end-of-track event for it.
     changePlayState(Stopped, true);
     changeOpenState(Opening, true);
-    m_worker->open(m_serial, paths::encode(m_fileName).toStdString());
+    m_worker->open(m_serial, paths::encode(m_fileName).toStdString(), seconds);
 }
 
 void Mpg123Engine::SetVolume(int hundredthsOfDb)
@@ -80,6 +82,9 @@ bool Mpg123Engine::IsSoundDeviceReady()
     // The answer of a check started early, else of one made now; a probe device may still be
     // closing when it comes.
     startDeviceCheck();
+    // A server that accepts and never answers holds the window 2 s at most: no sound then.
+    if (m_deviceAnswer.wait_for(std::chrono::milliseconds(1900)) != std::future_status::ready)
+        return false;
     return m_deviceAnswer.get();
 }
 
@@ -97,7 +102,7 @@ void Mpg123Engine::Play()
         ++m_serial;
         m_worker->resume(m_serial);
     } else if (m_state == Stopped && !m_fileName.isEmpty() && m_openState != Opening) {
-        openCurrent(); // from the start, as a new stream
+        openCurrent(m_resumeAt); // from the start as a new stream, or where a lost server left it
     }
 }
 
@@ -113,6 +118,7 @@ void Mpg123Engine::Pause()
 void Mpg123Engine::Stop()
 {
     ++m_serial;
+    m_resumeAt = 0;
     changePlayState(Stopped, true);
     if (m_openState == Opening)
         changeOpenState(Closed, true);
@@ -148,6 +154,7 @@ void Mpg123Engine::deliver(const PlaybackWorker::Event &event)
         changePlayState(Stopped, false);
         break;
     case PlaybackWorker::Event::Failed:
+        m_resumeAt = event.resumeAt;
         m_error = describeFailure(event.text);
         emit EngineError();
         changePlayState(Stopped, false);

@@ -38,7 +38,8 @@ public:
     void Seek(double seconds) override;
 
 private:
-    void openCurrent();
+    // Plays the current file from seconds into it.
+    void openCurrent(double seconds = 0);
     void deliver(const PlaybackWorker::Event &event);
     void changePlayState(int state, bool queued);
     void changeOpenState(int state, bool queued);
@@ -55,6 +56,8 @@ private:
     int m_state = Stopped;
     int m_openState = Closed;
     double m_duration = 0;
+    // Where the sound stopped when the sound server went away for good: the next Play goes on there.
+    double m_resumeAt = 0;
     quint64 m_serial = 0;
     std::unique_ptr<PlaybackWorker> m_worker;
     std::future<bool> m_deviceAnswer;

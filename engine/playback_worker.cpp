@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
 
@@ -17,6 +18,13 @@ constexpr std::size_t kRingFrames = 1 << 17;
 // Decoding in large steps keeps the thread asleep most of the time: while playing in real time
 // it wakes when half the ring is free and fills it again.
 constexpr std::size_t kChunkFrames = 8192;
+// A sound server that went away is looked for again after 0.1 s, then at doubling intervals of at
+// most 1 s (so that a server back is found within that), for 10 s in all. A server that accepts
+// and does not answer is given up on after 1.5 s each time.
+constexpr auto kFirstRetry = std::chrono::milliseconds(100);
+constexpr auto kLongestRetry = std::chrono::milliseconds(1000);
+constexpr auto kRetryFor = std::chrono::seconds(10);
+constexpr int kRetryConnectMs = 1500;
 
 // Shown to the user in the engine's error text, on whichever path the output failed.
 std::string noOutputText(const std::string &reason)
@@ -70,9 +78,9 @@ void PlaybackWorker::enqueue(Command command, bool newRequest)
     m_workerCv.notify_all();
 }
 
-void PlaybackWorker::open(std::uint64_t serial, const std::string &path)
+void PlaybackWorker::open(std::uint64_t serial, const std::string &path, double seconds)
 {
-    enqueue({Command::Open, serial, path, 0, {}}, true);
+    enqueue({Command::Open, serial, path, seconds, {}}, true);
 }
 
 void PlaybackWorker::pause(std::uint64_t serial)
@@ -157,6 +165,16 @@ void PlaybackWorker::run()
             lock.lock();
             continue;
         }
+        if (m_reconnecting) {
+            if (std::chrono::steady_clock::now() < m_retryAt) {
+                m_workerCv.wait_until(lock, m_retryAt);
+                continue;
+            }
+            lock.unlock();
+            retryOutput();
+            lock.lock();
+            continue;
+        }
         if (m_phase == Phase::Playing) {
             if (m_drained && std::chrono::steady_clock::now() < m_heardAt) {
                 m_workerCv.wait_until(lock, m_heardAt);
@@ -218,10 +236,14 @@ void PlaybackWorker::handle(Command &command)
         break;
     case Command::Resume:
         m_serial = command.serial;
-        if (m_phase == Phase::Paused)
+        if (m_phase == Phase::Paused && m_reconnecting) {
+            m_phase = Phase::Playing; // sounds once the server is back
+            m_post({Event::Started, m_serial, {}, 0});
+        } else if (m_phase == Phase::Paused) {
             resumeOutput(command.serial);
-        else if (m_phase == Phase::Ended)
+        } else if (m_phase == Phase::Ended) {
             m_post({Event::Ended, m_serial, {}, 0});
+        }
         break;
     case Command::Stop:
         m_serial = command.serial;
@@ -240,7 +262,8 @@ void PlaybackWorker::handle(Command &command)
             busy = m_output != nullptr;
         }
         const char *driver = std::getenv("SDL_AUDIODRIVER");
-        if (busy || ((!driver || !*driver) && m_pulse.connect(nullptr))) {
+        // Within the 2 s that the window waits for the answer.
+        if (busy || ((!driver || !*driver) && m_pulse.connect(nullptr, kRetryConnectMs))) {
             if (command.answered)
                 command.answered(true);
         } else {
@@ -277,6 +300,7 @@ void PlaybackWorker::dropTrack(Phase phase, bool release)
     m_decoder.reset();
     resetStream(0);
     m_phase = phase;
+    m_reconnecting = false;
 }
 
 void PlaybackWorker::openTrack(const Command &command)
@@ -304,6 +328,8 @@ void PlaybackWorker::openTrack(const Command &command)
     }
     m_decoder = std::move(decoder);
     m_phase = Phase::Paused;
+    if (command.seconds > 0)
+        seekTo(command.seconds);
     m_post({Event::Opened, command.serial, {}, duration});
     startOutput(command.serial);
 }
@@ -347,8 +373,9 @@ void PlaybackWorker::startOutput(std::uint64_t serial)
     }
     std::string error;
     if (!output->start(format, titleOf(m_path), this, &error)) {
+        const double at = static_cast<double>(m_baseFrame) / static_cast<double>(m_rate);
         dropTrack(Phase::Idle);
-        m_post({Event::Failed, serial, noOutputText(error), 0});
+        m_post({Event::Failed, serial, noOutputText(error), 0, at});
         return;
     }
     m_phase = Phase::Playing;
@@ -411,8 +438,63 @@ void PlaybackWorker::outputFailed(const std::string &reason)
 {
     if (m_phase != Phase::Playing && m_phase != Phase::Paused)
         return;
-    dropTrack(Phase::Idle);
-    m_post({Event::Failed, m_serial, reason, 0});
+    AudioOutput *output = nullptr;
+    std::int64_t base = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        output = m_output;
+        base = m_baseFrame;
+    }
+    if (output != &m_pulse || !m_pulse.serverGone() || !m_decoder) {
+        dropTrack(Phase::Idle);
+        m_post({Event::Failed, m_serial, reason, 0});
+        return;
+    }
+    // Servers are restarted on every update of them: the track waits, at the frame the server had
+    // played, for one to answer again.
+    const std::int64_t heard = base + output->playedFrames();
+    output->stop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_output = nullptr;
+    }
+    resetStream(heard);
+    m_decoder->seek(heard);
+    m_reconnecting = true;
+    m_lostReason = reason;
+    m_lostAt = std::chrono::steady_clock::now();
+    m_retryDelay = kFirstRetry;
+    m_retryAt = m_lostAt + m_retryDelay;
+}
+
+void PlaybackWorker::retryOutput()
+{
+    const bool back = m_pulse.connect(nullptr, kRetryConnectMs, true);
+    const auto now = std::chrono::steady_clock::now();
+    double at = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        at = m_rate > 0 ? static_cast<double>(m_baseFrame) / static_cast<double>(m_rate) : 0.0;
+    }
+    const double away = std::chrono::duration<double>(now - m_lostAt).count();
+    if (!back && now - m_lostAt < kRetryFor) {
+        m_retryDelay = std::min<std::chrono::milliseconds>(m_retryDelay * 2, kLongestRetry);
+        m_retryAt = now + m_retryDelay;
+        return;
+    }
+    m_reconnecting = false;
+    if (!back) {
+        // The next play goes on from here.
+        dropTrack(Phase::Idle);
+        m_post({Event::Failed, m_serial, m_lostReason, 0, at});
+        return;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "; it answered again after %.1f s, and the track goes on from %.1f s", away, at);
+    printDiagnostic("sound: " + m_lostReason + line);
+    // A paused track gets its stream when it resumes.
+    if (m_phase == Phase::Playing)
+        startOutput(m_serial);
 }
 
 void PlaybackWorker::decodeChunk()

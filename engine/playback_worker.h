@@ -31,6 +31,7 @@ public:
         std::uint64_t serial = 0;
         std::string text;     // OpenFailed, Failed: the reason
         double duration = 0;  // Opened: seconds, 0 when unknown
+        double resumeAt = 0;  // Failed: where the next play may go on (the server did not come back)
     };
     // Called on the worker thread.
     using Post = std::function<void(const Event &)>;
@@ -49,8 +50,9 @@ public:
     PlaybackWorker(const PlaybackWorker &) = delete;
     PlaybackWorker &operator=(const PlaybackWorker &) = delete;
 
-    // Each request replaces the serial that results are checked against.
-    void open(std::uint64_t serial, const std::string &path);
+    // Each request replaces the serial that results are checked against. Plays from seconds into
+    // the track.
+    void open(std::uint64_t serial, const std::string &path, double seconds = 0);
     void pause(std::uint64_t serial);
     void resume(std::uint64_t serial);
     void stop(std::uint64_t serial);
@@ -94,6 +96,8 @@ private:
     void seekTo(double seconds);
     void finishTrack();
     void outputFailed(const std::string &reason);
+    // The sound server went away: one more try to find it, on the retry schedule.
+    void retryOutput();
     // release: the track was heard to its end, and the output may stay open for the next.
     void dropTrack(Phase phase, bool release = false);
     void resetStream(std::int64_t startFrame);
@@ -129,6 +133,14 @@ private:
     bool m_producerWaiting = false;
     std::int64_t m_baseFrame = 0; // track frame where the output's count starts
     AudioOutput *m_output = nullptr; // started for the open track, else null
+
+    // Owned by the worker thread: the sound server went away under the open track, whose decoder
+    // waits at the frame that had been heard; tried again at m_retryAt until m_lostAt + the limit.
+    bool m_reconnecting = false;
+    std::string m_lostReason;
+    std::chrono::steady_clock::time_point m_lostAt;
+    std::chrono::steady_clock::time_point m_retryAt;
+    std::chrono::milliseconds m_retryDelay{0};
 
     std::atomic<float> m_gain{1.0f};
     std::atomic<bool> m_mute{false};

@@ -23,6 +23,11 @@ constexpr double kPrebufferSeconds = 0.25;
 // time display, once a second while playing) and the last snapshot is a few seconds old: between
 // snapshots the position runs on the system clock. Never while nobody asks.
 constexpr auto kTimingInterval = std::chrono::milliseconds(4000);
+// A snapshot taken while the stream waits for its prebuffer (after a flush, a new track, a resume or
+// a resumed sink) says "not playing", and the position would stand still until the next one: the
+// output asks again, every 20 ms for at most half a second, until the server says it plays.
+constexpr int kTimingRetries = 25;
+constexpr int kTimingRetryMs = 20;
 
 #define VARNOLA_PULSE_FUNCTIONS(X)                                                                \
     X(pa_threaded_mainloop_new) X(pa_threaded_mainloop_free) X(pa_threaded_mainloop_start)        \
@@ -36,7 +41,8 @@ constexpr auto kTimingInterval = std::chrono::milliseconds(4000);
     X(pa_stream_set_write_callback) X(pa_stream_begin_write) X(pa_stream_cancel_write)            \
     X(pa_stream_write) X(pa_stream_writable_size) X(pa_stream_cork) X(pa_stream_flush)            \
     X(pa_stream_drain) X(pa_stream_get_timing_info) X(pa_stream_update_timing_info)                   \
-    X(pa_stream_get_index) X(pa_stream_proplist_update)                                           \
+    X(pa_stream_get_index) X(pa_stream_proplist_update) X(pa_stream_is_suspended)                 \
+    X(pa_stream_set_suspended_callback) X(pa_stream_set_moved_callback)                           \
     X(pa_operation_unref) X(pa_operation_get_state) X(pa_operation_cancel)                        \
     X(pa_proplist_new) X(pa_proplist_free) X(pa_proplist_sets)                                    \
     X(pa_strerror) X(pa_cvolume_set) X(pa_sw_volume_from_linear)
@@ -111,6 +117,11 @@ PulseOutput::~PulseOutput()
         LoopLock lock(m_loop);
         dropStreamLocked();
         dropContextLocked();
+        if (m_timingTimer) {
+            pa_mainloop_api *api = pa().pa_threaded_mainloop_get_api(m_loop);
+            api->time_free(m_timingTimer);
+            m_timingTimer = nullptr;
+        }
     }
     pa().pa_threaded_mainloop_stop(m_loop);
     pa().pa_threaded_mainloop_free(m_loop);
@@ -184,13 +195,13 @@ std::string PulseOutput::contextErrorLocked() const
 
 bool PulseOutput::canPlay(const std::function<void(bool)> &answered)
 {
-    const bool ok = connect(nullptr);
+    const bool ok = connect(nullptr, kConnectMs, false);
     if (answered)
         answered(ok);
     return ok;
 }
 
-bool PulseOutput::connect(std::string *error)
+bool PulseOutput::connect(std::string *error, int timeoutMs, bool quiet)
 {
     if (!load(error))
         return false;
@@ -200,6 +211,7 @@ bool PulseOutput::connect(std::string *error)
     dropStreamLocked();
     dropContextLocked();
     m_broken = false;
+    m_serverGone = false;
 
     pa_proplist *props = pa().pa_proplist_new();
     pa().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Varnola");
@@ -221,7 +233,7 @@ bool PulseOutput::connect(std::string *error)
                     const pa_context_state_t s = pa().pa_context_get_state(m_context);
                     return s == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(s);
                 },
-                kConnectMs);
+                timeoutMs);
             if (!ready)
                 why = "the server does not answer";
             else if (pa().pa_context_get_state(m_context) != PA_CONTEXT_READY)
@@ -233,7 +245,7 @@ bool PulseOutput::connect(std::string *error)
         return true;
     }
     dropContextLocked();
-    if (why != m_lastDiagnostic) {
+    if (!quiet && why != m_lastDiagnostic) {
         m_lastDiagnostic = why;
         printDiagnostic("sound: no PulseAudio server: " + why);
     }
@@ -249,7 +261,7 @@ bool PulseOutput::streamReadyLocked() const
 
 bool PulseOutput::start(const Format &format, const std::string &title, Source *source, std::string *error)
 {
-    if (!connect(error))
+    if (!connect(error, kConnectMs, false))
         return false;
     LoopLock lock(m_loop);
     m_starved = false;
@@ -297,6 +309,8 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
     }
     pa().pa_stream_set_state_callback(m_stream, &PulseOutput::streamStateChanged, this);
     pa().pa_stream_set_write_callback(m_stream, &PulseOutput::writeRequested, this);
+    pa().pa_stream_set_suspended_callback(m_stream, &PulseOutput::sinkChanged, this);
+    pa().pa_stream_set_moved_callback(m_stream, &PulseOutput::sinkChanged, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = bytesFor(kTargetSeconds, format);
@@ -310,6 +324,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
     m_written = 0;
     m_heard = 0;
     m_corked = false;
+    m_timingRetries = kTimingRetries;
     m_source = source;
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY);
     std::string why;
@@ -341,6 +356,7 @@ void PulseOutput::corkLocked(bool cork, bool wait)
     if (!streamReadyLocked() || m_corked == cork)
         return;
     m_corked = cork;
+    m_timingRetries = cork ? 0 : kTimingRetries;
     pa_operation *o = pa().pa_stream_cork(m_stream, cork ? 1 : 0, &PulseOutput::operationDone, this);
     // Waiting for a cork lets the server take back what the sink had mixed ahead before a flush.
     if (wait)
@@ -431,12 +447,20 @@ std::int64_t PulseOutput::playedFrames()
     if (!m_loopRunning.load())
         return 0;
     LoopLock lock(m_loop);
+    // After the server went away: what had been heard by then.
+    if (m_broken)
+        return m_heard;
     if (!streamReadyLocked())
         return 0;
-    const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastTiming >= kTimingInterval)
         requestTimingLocked();
+    return heardLocked();
+}
+
+std::int64_t PulseOutput::heardLocked()
+{
+    const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
     // No timing yet (just started or flushed): nothing has been heard.
     if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
         return 0;
@@ -445,7 +469,7 @@ std::int64_t PulseOutput::playedFrames()
     double heard = static_cast<double>(timing->read_index);
     if (!m_corked) {
         heard -= static_cast<double>(timing->sink_usec) * 1e-6 * bytesPerSecond;
-        if (timing->playing) {
+        if (timing->playing && pa().pa_stream_is_suspended(m_stream) != 1) {
             timeval tv{};
             gettimeofday(&tv, nullptr);
             const double since = static_cast<double>(tv.tv_sec - timing->timestamp.tv_sec)
@@ -463,8 +487,55 @@ std::int64_t PulseOutput::playedFrames()
 void PulseOutput::requestTimingLocked()
 {
     m_lastTiming = std::chrono::steady_clock::now();
-    if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, nullptr, nullptr))
+    if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, &PulseOutput::timingUpdated, this))
         pa().pa_operation_unref(o);
+}
+
+void PulseOutput::timingUpdated(pa_stream *stream, int success, void *self)
+{
+    auto *me = static_cast<PulseOutput *>(self);
+    if (!success || stream != me->m_stream || me->m_corked || me->m_timingRetries <= 0 || !me->streamReadyLocked())
+        return;
+    const pa_timing_info *timing = pa().pa_stream_get_timing_info(stream);
+    if (timing && timing->playing) {
+        me->m_timingRetries = 0;
+        return;
+    }
+    // A suspended sink says when it runs again; nothing written yet: the first write asks.
+    if (pa().pa_stream_is_suspended(stream) == 1 || me->m_written == 0)
+        return;
+    --me->m_timingRetries;
+    timeval at{};
+    gettimeofday(&at, nullptr);
+    at.tv_usec += kTimingRetryMs * 1000;
+    if (at.tv_usec >= 1000000) {
+        at.tv_sec += 1;
+        at.tv_usec -= 1000000;
+    }
+    pa_mainloop_api *api = pa().pa_threaded_mainloop_get_api(me->m_loop);
+    if (me->m_timingTimer) {
+        api->time_restart(me->m_timingTimer, &at);
+        return;
+    }
+    me->m_timingTimer = api->time_new(
+        api, &at,
+        [](pa_mainloop_api *, pa_time_event *, const timeval *, void *output) {
+            auto *out = static_cast<PulseOutput *>(output);
+            if (out->streamReadyLocked() && !out->m_corked && out->m_timingRetries > 0)
+                out->requestTimingLocked();
+        },
+        me);
+}
+
+void PulseOutput::sinkChanged(pa_stream *stream, void *self)
+{
+    auto *me = static_cast<PulseOutput *>(self);
+    if (stream != me->m_stream || !me->streamReadyLocked())
+        return;
+    // Suspended, resumed or moved to another sink: the old snapshot no longer tells the position.
+    if (!me->m_corked)
+        me->m_timingRetries = kTimingRetries;
+    me->requestTimingLocked();
 }
 
 void PulseOutput::setLevel(float gain, bool mute)
@@ -505,6 +576,7 @@ void PulseOutput::writeLocked(std::size_t bytes)
 {
     if (!m_source || !streamReadyLocked() || m_frameBytes == 0)
         return;
+    const std::int64_t before = m_written;
     while (bytes >= m_frameBytes) {
         void *data = nullptr;
         std::size_t size = bytes;
@@ -524,7 +596,11 @@ void PulseOutput::writeLocked(std::size_t bytes)
         if (got < frames)
             break;
     }
-
+    // The server starts playing once the prebuffer is in: a snapshot asked for right behind
+    // this write says so, and the position moves from the first sample.
+    const auto prebuffer = static_cast<std::int64_t>(kPrebufferSeconds * m_format.rate);
+    if (m_timingRetries > 0 && !m_corked && before < prebuffer && m_written >= prebuffer)
+        requestTimingLocked();
 }
 
 void PulseOutput::dropStreamLocked()
@@ -534,12 +610,15 @@ void PulseOutput::dropStreamLocked()
         return;
     pa().pa_stream_set_state_callback(m_stream, nullptr, nullptr);
     pa().pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+    pa().pa_stream_set_suspended_callback(m_stream, nullptr, nullptr);
+    pa().pa_stream_set_moved_callback(m_stream, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pa().pa_stream_get_state(m_stream)))
         pa().pa_stream_disconnect(m_stream);
     pa().pa_stream_unref(m_stream);
     m_stream = nullptr;
     m_written = 0;
     m_heard = 0;
+    m_timingRetries = 0;
 }
 
 void PulseOutput::dropContextLocked()
@@ -553,16 +632,27 @@ void PulseOutput::dropContextLocked()
     m_context = nullptr;
 }
 
-void PulseOutput::failLocked(const std::string &reason)
+bool PulseOutput::serverGone()
+{
+    if (!m_loopRunning.load())
+        return false;
+    LoopLock lock(m_loop);
+    return m_serverGone;
+}
+
+void PulseOutput::failLocked(const std::string &reason, bool serverGone)
 {
     if (m_broken)
         return;
+    m_serverGone = serverGone;
+    // What had been heard when the server went: the engine goes on from there. (The context
+    // fails before its streams, so the last snapshot is still at hand.)
+    if (streamReadyLocked())
+        heardLocked();
     m_broken = true;
-    const std::string text = "the sound server (PulseAudio) went away: " + reason;
-    if (m_source) {
-        printDiagnostic("sound: " + text);
-        m_source->failed(text);
-    }
+    // The engine says on standard error what came of it.
+    if (m_source)
+        m_source->failed("the sound server (PulseAudio) went away: " + reason);
     m_source = nullptr;
 }
 
@@ -570,7 +660,7 @@ void PulseOutput::contextStateChanged(pa_context *context, void *self)
 {
     auto *me = static_cast<PulseOutput *>(self);
     if (!PA_CONTEXT_IS_GOOD(pa().pa_context_get_state(context)) && me->m_context == context)
-        me->failLocked(pa().pa_strerror(pa().pa_context_errno(context)));
+        me->failLocked(pa().pa_strerror(pa().pa_context_errno(context)), true);
     pa().pa_threaded_mainloop_signal(me->m_loop, 0);
 }
 
@@ -578,7 +668,7 @@ void PulseOutput::streamStateChanged(pa_stream *stream, void *self)
 {
     auto *me = static_cast<PulseOutput *>(self);
     if (pa().pa_stream_get_state(stream) == PA_STREAM_FAILED && me->m_stream == stream)
-        me->failLocked(me->contextErrorLocked());
+        me->failLocked(me->contextErrorLocked(), false);
     pa().pa_threaded_mainloop_signal(me->m_loop, 0);
 }
 

@@ -11,6 +11,7 @@ struct pa_context;
 struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 // A stream on a PulseAudio server (PipeWire desktops serve the same protocol), through libpulse's
 // asynchronous API and its threaded main loop. libpulse is loaded when the output is first used,
@@ -30,15 +31,19 @@ public:
 
     const char *name() const override { return "PulseAudio"; }
     bool canPlay(const std::function<void(bool)> &answered = {}) override;
-    // Connects unless connected; after a server went away, connects anew.
-    bool connect(std::string *error);
+    // Connects unless connected; after a server went away, connects anew. Waits at most
+    // timeoutMs for a server that accepts but does not answer; quiet: no line on standard error.
+    bool connect(std::string *error, int timeoutMs = 5000, bool quiet = false);
     bool start(const Format &format, const std::string &title, Source *source, std::string *error) override;
     void pause() override;
     bool resume(std::string *error) override;
     void flush() override;
     void finish() override;
     void stop() override;
+    // After the server went away: the frames heard until then.
     std::int64_t playedFrames() override;
+    // The last failure was the server going away (not only the stream ending).
+    bool serverGone();
     void setLevel(float gain, bool mute) override;
     void dataReady() override;
     std::size_t leadFrames(int rate) const override { return static_cast<std::size_t>(rate) / 2; }
@@ -55,9 +60,11 @@ private:
     void applyLevelLocked();
     // Timing for the position: asked for after cork and flush, and when the position is read.
     void requestTimingLocked();
+    // Frames heard by the last snapshot and the clock since; never less than told before.
+    std::int64_t heardLocked();
     void dropStreamLocked();
     void dropContextLocked();
-    void failLocked(const std::string &reason);
+    void failLocked(const std::string &reason, bool serverGone);
     bool streamReadyLocked() const;
     std::string contextErrorLocked() const;
 
@@ -66,6 +73,8 @@ private:
     static void writeRequested(pa_stream *stream, std::size_t bytes, void *self);
     static void drainDone(pa_stream *stream, int success, void *self);
     static void operationDone(pa_stream *stream, int success, void *self);
+    static void timingUpdated(pa_stream *stream, int success, void *self);
+    static void sinkChanged(pa_stream *stream, void *self);
 
     pa_threaded_mainloop *m_loop = nullptr;
     std::atomic<bool> m_loopRunning{false};
@@ -81,8 +90,11 @@ private:
     bool m_corked = false;
     pa_operation *m_drain = nullptr;
     bool m_broken = false;
+    bool m_serverGone = false;
     bool m_timedOut = false;
     std::chrono::steady_clock::time_point m_lastTiming;
+    int m_timingRetries = 0; // snapshots still to ask for until one says the stream plays
+    pa_time_event *m_timingTimer = nullptr;
     std::string m_lastDiagnostic;
 
     std::atomic<bool> m_starved{false};

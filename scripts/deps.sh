@@ -16,7 +16,7 @@ recommended_pkgs=(qt6-translations-l10n)
 # python3-fusepy and fuse3: a folder that does not answer;
 # at-spi2-core, python3-pyatspi: a screen reader's view; weston: a Wayland compositor (headless).
 test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev libxtst-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
-           pulseaudio pulseaudio-utils python3-numpy desktop-file-utils appstream libbenchmark-dev
+           pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber python3-numpy desktop-file-utils appstream libbenchmark-dev
            dpkg-dev file binutils groff-base man-db openbox qt6-gtk-platformtheme dbus
            at-spi2-core python3-pyatspi weston playerctl
            python3-fusepy fuse3)

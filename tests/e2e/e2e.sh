@@ -371,43 +371,278 @@ case_pause_resume() {
   within "${jump%% *}" -10 10 || e2e_fail "Play after Pause went on $jump ms from where the sound stopped"
 }
 
-# The sound server goes away under a playing track: one message naming it, a usable window,
-# and Play works again once a server is back. ARG: killed (Play first while none runs) or
-# restarted (a new server at once).
-server_gone() {
-  start_pulse
+# A private sound server for the fault cases, with null sinks named SINK... (each kept awake).
+# Its socket for the player opens only with open_server, which prints the time: the test's own
+# recorders and streams use a socket of their own (tpactl, tpa), so they are connected first.
+fault_pulse() { # SINK...
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then fault_pipewire "$@"; return; fi
+  unset SDL_AUDIODRIVER
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  local args=() sink
+  for sink in "$@"; do args+=(--load="module-null-sink rate=44100 sink_name=$sink"); done
+  pulseaudio -D --exit-idle-time=-1 -n "${args[@]}" --load="module-native-protocol-unix socket=$E2E_TMP/test.sock" \
+    2>>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
+  E2E_PULSE=started
+  e2e_wait 20 "the sound server" tpactl info
+  for sink in "$@"; do
+    PULSE_SERVER="unix:$E2E_TMP/test.sock" pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero &
+    E2E_PIDS+=($!)
+  done
+  sleep 0.5
+}
+tpa() { PULSE_SERVER="unix:$E2E_TMP/test.sock" "$@"; }
+tpactl() { tpa pactl "$@"; }
+open_server() {
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then echo "$E2E_SERVER_UP"; return; fi
+  tpactl load-module module-native-protocol-unix >/dev/null
+  date +%s.%N
+}
+# The same with PipeWire's PulseAudio server (pipewire, pipewire-pulse and wireplumber on the
+# private runtime folder and bus), where one socket serves the player and the test alike.
+E2E_PIPEWIRE=()
+fault_pipewire() { # SINK...
+  command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null || { e2e_log "no PipeWire here"; exit 77; }
+  unset SDL_AUDIODRIVER
+  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+  [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || e2e_start_bus
+  mkdir -p "$XDG_CONFIG_HOME"
+  pipewire >>"$E2E_TMP/pipewire.log" 2>&1 &
+  E2E_PIPEWIRE=($!)
+  e2e_wait 20 "pipewire" test -S "$XDG_RUNTIME_DIR/pipewire-0"
+  wireplumber >>"$E2E_TMP/pipewire.log" 2>&1 &
+  E2E_PIPEWIRE+=($!)
+  pipewire-pulse >>"$E2E_TMP/pipewire.log" 2>&1 &
+  E2E_PIPEWIRE+=($!)
+  E2E_PIDS+=("${E2E_PIPEWIRE[@]}")
+  ln -sf "$XDG_RUNTIME_DIR/pulse/native" "$E2E_TMP/test.sock"
+  e2e_wait 20 "pipewire-pulse" pactl info
+  E2E_SERVER_UP=$(date +%s.%N)
+  local sink
+  for sink in "$@"; do pactl load-module module-null-sink "sink_name=$sink" rate=44100 >/dev/null; done
+  pactl set-default-sink "$1"
+  sleep 0.5
+}
+# The monitor of SINK to NAME.pcm, the arrival time of its bytes to NAME.times.
+record_sink() { # NAME SINK
+  mkfifo "$E2E_TMP/$1.fifo"
+  timeline stamp "$E2E_TMP/$1.pcm" "$E2E_TMP/$1.times" <"$E2E_TMP/$1.fifo" &
+  E2E_PIDS+=($!)
+  PULSE_SERVER="unix:$E2E_TMP/test.sock" parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
+  E2E_PIDS+=($!)
+  e2e_wait 10 "the recorder" test -s "$E2E_TMP/$1.times"
+}
+heard_in() { timeline heard "$E2E_TMP/$1.pcm" "${@:2}"; }
+stop_server() {
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then
+    # The player's server first, as a restart of it ends it, then the rest.
+    local i
+    for ((i = ${#E2E_PIPEWIRE[@]} - 1; i >= 0; i--)); do
+      kill "${E2E_PIPEWIRE[i]}" 2>/dev/null || true
+      wait "${E2E_PIPEWIRE[i]}" 2>/dev/null || true
+    done
+    rm -f "$XDG_RUNTIME_DIR/pulse/native" "$XDG_RUNTIME_DIR/pipewire-0"
+    return
+  fi
+  e2e_stop_pulse
+  e2e_wait 10 "the old server to end" sh -c '! pulseaudio --check'
+}
+ms_between() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", 1000 * (b - a) }'; }
+varnola_lines() { grep -c "^varnola: " "$E2E_TMP/player.log" || true; }
+no_message_box() {
+  (($(e2e_window_count Varnola) == 1)) || e2e_fail "a message box appeared"
+  ! grep -q "cannot play" "$E2E_TMP/player.log" || e2e_fail "an error was reported: $(cat "$E2E_TMP/player.log")"
+}
+playing_noise() { # starts the player on 20 s of noise and waits for 2 s of it in the recording rec
   noise 20 long
-  record rec
+  record_sink rec null
   e2e_start_player "$E2E_TMP/long.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
-  e2e_wait 20 "the track in the recording" timeline heard "$E2E_TMP/rec.pcm" 1
-  pulseaudio --kill
-  if [[ $1 == restarted ]]; then
-    e2e_wait 10 "the old server to end" sh -c '! pactl info'
-    start_pulse
-  fi
-  e2e_wait 20 "an error box beside the main window" e2e_has_windows Varnola 2
+  e2e_wait 20 "the track in the recording" heard_in rec 2
+}
+
+# The sound server restarted under a playing track (as on every update of it): the sound is back
+# by itself, where it stopped, with one line on standard error and no message.
+case_server_restarted() {
+  fault_pulse null
+  open_server >/dev/null
+  playing_noise
+  stop_server
+  sleep 1
+  fault_pulse null
+  record_sink rec2 null
+  local back heard delay jump
+  back=$(open_server)
+  e2e_wait 10 "the track again on the new server" heard_in rec2 1
+  heard=$(timeline first "$E2E_TMP/rec2.pcm" "$E2E_TMP/rec2.times")
+  delay=$(ms_between "$back" "$heard")
+  jump=$(timeline across "$E2E_TMP/rec.pcm" "$E2E_TMP/rec2.pcm" "$E2E_TMP/long.ref")
+  e2e_log "sound back $delay ms after the server; it went on $jump"
+  sleep 0.5
+  no_message_box
+  grep -q "^varnola: sound: the sound server (PulseAudio) went away" "$E2E_TMP/player.log" ||
+    e2e_fail "no line on standard error naming the sound server"
+  (($(varnola_lines) == 1)) || e2e_fail "not one line on standard error: $(cat "$E2E_TMP/player.log")"
+  # Under PipeWire 0.3.65 the last position its server told runs ahead of the recording when it
+  # ends (by 0.05 to 1 s here), and its stream is linked only after WirePlumber comes: logged only.
+  [[ ${E2E_SOUND:-} != pipewire ]] || return 0
+  ((delay <= 2000)) || e2e_fail "the sound came back $delay ms after the server"
+  within "${jump%% *}" -300 300 || e2e_fail "the track went on $jump ms from where the sound stopped"
+  e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
+}
+
+# Paused when the server restarts: still paused and silent, and Play goes on where it paused.
+case_server_restarted_paused() {
+  fault_pulse null
+  open_server >/dev/null
+  playing_noise
+  click_button pause
+  sleep 0.5
+  stop_server
+  sleep 1
+  fault_pulse null
+  record_sink rec2 null
+  open_server >/dev/null
+  sleep 3
+  ! heard_in rec2 0.01 || e2e_fail "the paused player sounded after the restart"
+  no_message_box
+  click_button play
+  e2e_wait 10 "the track going on after Play" heard_in rec2 1
+  local jump
+  jump=$(timeline across "$E2E_TMP/rec.pcm" "$E2E_TMP/rec2.pcm" "$E2E_TMP/long.ref")
+  e2e_log "Play after the restart went on $jump"
+  within "${jump%% *}" -50 50 || e2e_fail "Play went on $jump ms from where the sound stopped"
+}
+
+# No server comes back: one message naming it; once a server runs again, Play goes on where the
+# sound stopped.
+case_server_killed() {
+  fault_pulse null
+  open_server >/dev/null
+  playing_noise
+  stop_server
+  e2e_wait 30 "an error box beside the main window" e2e_has_windows Varnola 2
   sleep 1
   (($(e2e_window_count Varnola) == 2)) || e2e_fail "not exactly one error box"
-  grep -q "varnola: sound: the sound server (PulseAudio) went away" "$E2E_TMP/player.log" ||
+  grep -q "the sound server (PulseAudio) went away" "$E2E_TMP/player.log" ||
     e2e_fail "no line on standard error naming the sound server"
   xdotool key Return
   e2e_wait 10 "the error box to close" main_window_alone
-  if [[ $1 == killed ]]; then
-    click_button play # no server: a message, nothing hangs
-    e2e_wait 20 "the no-sound message" e2e_has_windows Varnola 2
-    xdotool key Return
-    e2e_wait 10 "the message to close" main_window_alone
-    start_pulse
-  fi
-  record rec2
+  fault_pulse null
+  record_sink rec2 null
+  open_server >/dev/null
   click_button play
-  e2e_wait 20 "the track again on the new server" timeline heard "$E2E_TMP/rec2.pcm" 1
+  e2e_wait 20 "the track again on the new server" heard_in rec2 1
+  local jump
+  jump=$(timeline across "$E2E_TMP/rec.pcm" "$E2E_TMP/rec2.pcm" "$E2E_TMP/long.ref")
+  e2e_log "Play after the lost server went on $jump"
+  within "${jump%% *}" -300 300 || e2e_fail "Play went on $jump ms from where the sound stopped"
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
 }
+
+# The sink in use removed (headphones unplugged): the server moves the stream to the other sink,
+# where the sound goes on at the same volume.
+case_sink_removed() {
+  fault_pulse one two
+  tpactl set-default-sink one
+  open_server >/dev/null
+  noise 20 long
+  record_sink a one
+  record_sink b two
+  e2e_start_player "$E2E_TMP/long.mp3"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the track on the first sink" heard_in a 2
+  local removed gap jump
+  removed=$(date +%s.%N)
+  tpactl unload-module "$(tpactl list short modules | awk '/sink_name=one/ { print $1 }')"
+  e2e_wait 10 "the track on the other sink" heard_in b 1
+  # The server moved the first recorder to the other sink's monitor as well.
+  timeline cut "$E2E_TMP/a.pcm" "$E2E_TMP/a.times" "$removed" "$E2E_TMP/before"
+  gap=$(ms_between "$(timeline last "$E2E_TMP/before.pcm" "$E2E_TMP/before.times")" "$(timeline first "$E2E_TMP/b.pcm" "$E2E_TMP/b.times")")
+  jump=$(timeline across "$E2E_TMP/before.pcm" "$E2E_TMP/b.pcm" "$E2E_TMP/long.ref")
+  e2e_log "the sound moved to the other sink after $gap ms; it went on $jump"
+  sleep 0.5
+  no_message_box
+  tpactl list sink-inputs | grep -A30 'application.name = "Varnola"' >/dev/null ||
+    e2e_fail "the stream is gone"
+  pactl list sink-inputs | grep -qF '/ -12.50 dB' || e2e_fail "the stream's volume changed: $(pactl list sink-inputs)"
+  # PipeWire 0.3.65 runs the stream on its dummy driver until WirePlumber links it to the other
+  # sink, about half a second later: what plays meanwhile is lost there. Logged, not held to.
+  [[ ${E2E_SOUND:-} != pipewire ]] || return 0
+  ((gap <= 250)) || e2e_fail "the sound was gone $gap ms"
+  within "${jump%% *}" -250 250 || e2e_fail "the track went on $jump ms from where the sound stopped"
+}
+
+# The sink suspended and resumed under the track: nothing skipped or repeated, no message.
+case_sink_suspended() {
+  fault_pulse null
+  open_server >/dev/null
+  playing_noise
+  tpactl suspend-sink null 1
+  sleep 1
+  tpactl suspend-sink null 0
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then
+    # PipeWire 0.3.65 leaves a recorder of the monitor silent after a suspend (paplay's sound as
+    # well); a new one hears the track go on, but where it went on cannot be told.
+    record_sink rec2 null
+    e2e_wait 10 "the track going on" heard_in rec2 1
+    no_message_box
+    return
+  fi
+  e2e_wait 10 "the track going on" heard_in rec 4
+  local jumps
+  jumps=$(timeline continuity "$E2E_TMP/rec.pcm" "$E2E_TMP/long.ref")
+  e2e_log "largest jump in the track and the net one: $jumps ms"
+  no_message_box
+  within "${jumps%% *}" -50 50 || e2e_fail "the track jumped ${jumps%% *} ms across the suspend"
+}
+
+# The position told (MPRIS, as the window's time display) moves with the sound from the first
+# sample after a seek, a track change and a resume: 5 s of polls every 100 ms against the recording.
+poll_position() { # SECONDS FILE
+  local until=$(($(date +%s%N) + $1 * 1000000000)) t0 t1 p
+  while (($(date +%s%N) < until)); do
+    t0=$(date +%s.%N)
+    p=$(mpris_get Position)
+    t1=$(date +%s.%N)
+    awk -v a="$t0" -v b="$t1" -v p="$p" 'BEGIN { printf "%.6f %.6f %.6f\n", a, b, p / 1e6 }' >>"$2"
+    sleep 0.1
+  done
+}
+case_position_follows() {
+  e2e_start_bus
+  fault_pulse null
+  open_server >/dev/null
+  noise 20 one
+  noise 20 two
+  printf '%s\r\n' "$E2E_TMP/one.mp3" "$E2E_TMP/two.mp3" >"$E2E_TMP/two.m3u"
+  record_sink rec null
+  e2e_start_player "$E2E_TMP/two.m3u"
+  e2e_wait 20 "the main window" e2e_has_window Varnola
+  e2e_wait 20 "the player's name on the bus" mpris_on_bus
+  e2e_wait 20 "the track in the recording" heard_in rec 1
+  local what result worst
+  mpris_call Seek int64:3000000
+  poll_position 5 "$E2E_TMP/seek.polls"
+  mpris_call Pause
+  sleep 0.5
+  mpris_call Play
+  poll_position 5 "$E2E_TMP/resume.polls"
+  mpris_call Next
+  poll_position 5 "$E2E_TMP/next.polls"
+  for what in seek:one resume:one next:two; do
+    result=$(timeline follow "$E2E_TMP/rec.pcm" "$E2E_TMP/rec.times" "$E2E_TMP/${what#*:}.ref" "$E2E_TMP/${what%:*}.polls")
+    e2e_log "after ${what%:*}: position told against the sound (ms): largest outside the question's time, median at its middle; polls: $result"
+    worst=${result%% *}
+    within "$worst" -50 50 || e2e_fail "after ${what%:*} the position was $worst ms off the sound"
+  done
+}
+# The same faults under PipeWire's PulseAudio server.
+case_pipewire_server_restarted() { E2E_SOUND=pipewire case_server_restarted; }
+case_pipewire_server_restarted_paused() { E2E_SOUND=pipewire case_server_restarted_paused; }
+case_pipewire_sink_removed() { E2E_SOUND=pipewire case_sink_removed; }
+case_pipewire_sink_suspended() { E2E_SOUND=pipewire case_sink_suspended; }
+case_pipewire_position_follows() { E2E_SOUND=pipewire case_position_follows; }
 main_window_alone() { (($(e2e_window_count Varnola) == 1)); }
-case_server_killed() { server_gone killed; }
-case_server_restarted() { server_gone restarted; }
 
 # Pixels of a length in twips, as the window lays them out (its client area is 7080 twips wide).
 px() { python3 -c "print(round($1 * $2 / 7080))"; }

@@ -22,6 +22,7 @@ e2e_cleanup() {
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   for m in "${E2E_MOUNTS[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+  [[ -n "${E2E_KEEP:-}" ]] && cp -r "$E2E_TMP" "$E2E_KEEP/$E2E_NAME"
   rm -rf "$E2E_TMP"
   exit $status
 }

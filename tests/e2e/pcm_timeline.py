@@ -15,6 +15,18 @@ Every figure comes from the samples alone, never from the clock of the machine t
                           each read to STAMPS
   step REC STAMPS AT      delay from AT (Unix seconds, a volume step) to the level change, with
                           STAMPS the arrival times of the recording's bytes ("offset time" lines)
+  first REC STAMPS        arrival time (Unix seconds) of the first sound in REC; last: of its end
+  cut REC STAMPS AT OUT   what of REC arrived before AT (Unix seconds) to OUT.pcm, OUT.times:
+                          the server moves a recorder to another source when its own goes
+  across REC1 REC2 REF    where REC2's first sound lies in REF against where REC1's sound ended
+                          (two recordings: a server restarted, a sink removed); > 0 skipped
+  continuity REC REF      the largest jump in the track within REC's sound (its runs in 100 ms
+                          blocks, each located in REF), and the net one, ms; > 0 skipped
+  follow REC STAMPS REF POLLS
+                          the position the player told (POLLS: "asked answered seconds" lines,
+                          Unix times around each question) against the sound that had arrived by
+                          then: the largest distance outside what arrived while the question was
+                          under way, the median difference at its middle (ms), and the count
 
 Uses Debian's python3 with python3-numpy."""
 import sys
@@ -60,6 +72,27 @@ def locate(snippet, ref):
     return int(np.argmax(corr[: len(ref) - len(snippet) + 1]))
 
 
+class Finder:
+    """Locates many snippets of one length in ref, with ref's transform made once."""
+
+    def __init__(self, ref, length):
+        self.ref, self.length = ref, length
+        self.n = 1
+        while self.n < len(ref) + length:
+            self.n *= 2
+        self.spectrum = np.fft.rfft(ref, self.n)
+
+    def __call__(self, snippet):
+        corr = np.fft.irfft(self.spectrum * np.conj(np.fft.rfft(snippet, self.n)), self.n)
+        return int(np.argmax(corr[: len(self.ref) - self.length + 1]))
+
+
+def arrivals(stamps_path, count):
+    """Arrival time of each frame, interpolated between the stamped reads."""
+    stamps = np.loadtxt(stamps_path, ndmin=2)
+    return np.interp(np.arange(count), stamps[:, 0] / 4, stamps[:, 1])
+
+
 def need_runs(x, count):
     r = runs(x)
     if len(r) < count:
@@ -87,6 +120,14 @@ def main():
     what, path = sys.argv[1], sys.argv[2]
     if what == "stamp":
         stamp(path, sys.argv[3])
+        return
+    if what == "cut":
+        stamps = np.loadtxt(sys.argv[3], ndmin=2)
+        kept = stamps[stamps[:, 1] < float(sys.argv[4])]
+        size = int(kept[-1, 0]) if len(kept) else 0
+        with open(path, "rb") as rec, open(sys.argv[5] + ".pcm", "wb") as out:
+            out.write(rec.read(size))
+        np.savetxt(sys.argv[5] + ".times", kept, fmt="%d %.6f")
         return
     x = load(path)
     if what == "heard":
@@ -132,6 +173,63 @@ def main():
         if not changed:
             sys.exit("no level change after the step")
         print(f"{1000.0 * (times[changed[0] * window] - at):.1f}")
+    elif what in ("first", "last"):
+        r = need_runs(x, 1)
+        frame = r[0][0] if what == "first" else r[-1][1] - 1
+        print(f"{arrivals(sys.argv[3], len(x))[frame]:.6f}")
+    elif what == "across":
+        y = load(sys.argv[3])
+        ref = load(sys.argv[4])
+        span = int(0.1 * RATE)
+        end = need_runs(x, 1)[-1][1]
+        start = need_runs(y, 1)[0][0]
+        stopped = locate(x[end - span:end], ref) + span
+        went_on = locate(y[start:start + span], ref)
+        print(f"{ms(went_on - stopped):.1f} (stopped at {ms(stopped):.0f} ms of the track)")
+    elif what == "continuity":
+        ref = load(sys.argv[3])
+        block = int(0.1 * RATE)
+        find = Finder(ref, block)
+        jumps = []
+        last = None  # (where in REF, where in REC) of the block before
+        for start, end in need_runs(x, 1):
+            if end - start < 2 * block:
+                continue
+            # Blocks from the run's start; the last one ends where the run ends. Between two runs
+            # (a silence) the track should go on where the block before ended.
+            spots = list(range(start, end - block, block)) + [end - block]
+            for n, at in enumerate(spots):
+                found = find(x[at:at + block])
+                if last is not None:
+                    advance = at - last[1] if n > 0 else block
+                    jumps.append(found - (last[0] + advance))
+                last = (found, at)
+        if not jumps:
+            sys.exit("too little sound")
+        worst = max(jumps, key=abs)
+        print(f"{ms(worst):.1f} {ms(sum(jumps)):.1f}")
+    elif what == "follow":
+        times = arrivals(sys.argv[3], len(x))
+        ref = load(sys.argv[4])
+        span = int(0.05 * RATE)
+        find = Finder(ref, span)
+        def heard_by(at):
+            i = int(np.searchsorted(times, at))
+            if i < span or i > len(x) or np.mean(np.abs(x[i - span:i]) > SILENT) < 0.9:
+                return None  # no sound arrived then
+            return (find(x[i - span:i]) + span) / RATE
+
+        outside, middle = [], []
+        for line in open(sys.argv[5]):
+            asked, answered, told = map(float, line.split())
+            early, late, mid = heard_by(asked), heard_by(answered), heard_by((asked + answered) / 2)
+            if early is None or late is None or mid is None or late < early:
+                continue  # a silence, or a track change, under the question
+            outside.append(1000.0 * (told - late if told > late else min(0.0, told - early)))
+            middle.append(1000.0 * (told - mid))
+        if not outside:
+            sys.exit("no poll fell in the sound")
+        print(f"{max(outside, key=abs):.1f} {float(np.median(middle)):.1f} {len(outside)}")
     else:
         sys.exit(__doc__)
 

@@ -5,6 +5,7 @@
 #include "engine/mpg123_engine.h"
 #include "engine/sdl_audio.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -24,8 +25,10 @@
 #include <condition_variable>
 #include <fcntl.h>
 #include <mutex>
-#include <thread>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -834,6 +837,41 @@ private slots:
         QVERIFY2(engine.GetErrorDescription().contains(QStringLiteral("<no sound output is available> (")),
                  qPrintable(engine.GetErrorDescription()));
         newOutput();
+    }
+
+    // A sound server that takes the connection and never answers (hung, or still starting)
+    // holds the window for at most 2 s: the device counts as not ready.
+    void silentServerIsNotReady()
+    {
+        const QByteArray path = QFile::encodeName(m_tmp.filePath(QStringLiteral("silent.sock")));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        auto closeSocket = qScopeGuard([fd] { ::close(fd); });
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        QCOMPARE(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        // Connections wait in the backlog, unanswered, until the socket closes.
+        QCOMPARE(::listen(fd, 8), 0);
+        const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qunsetenv("SDL_AUDIODRIVER");
+        qputenv("PULSE_SERVER", "unix:" + path);
+        auto restore = qScopeGuard([&] {
+            qputenv("SDL_AUDIODRIVER", driver);
+            if (server.isNull())
+                qunsetenv("PULSE_SERVER");
+            else
+                qputenv("PULSE_SERVER", server);
+        });
+        Mpg123Engine engine;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!engine.IsSoundDeviceReady());
+        qInfo("answered after %lld ms", static_cast<long long>(clock.elapsed()));
+        // Closing the socket ends the engine's attempts, so that it can go.
+        closeSocket.dismiss();
+        ::close(fd);
     }
 
     void noSoundOutputIsReported()
