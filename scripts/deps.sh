@@ -12,10 +12,11 @@ run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 libpulse0 fonts-liberation qt
 # Worth having but not needed to run, the package's Recommends: qt6-translations-l10n, Qt's own
 # texts (its dialogs) in the user's language.
 recommended_pkgs=(qt6-translations-l10n)
-# openbox: a real window manager for the end-to-end tests; qt6-gtk-platformtheme: a dark desktop theme.
+# openbox: a real window manager for the end-to-end tests; qt6-gtk-platformtheme: a dark desktop theme;
+# lintian: Debian's checks of the built package.
 test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev libxtst-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
            pulseaudio pulseaudio-utils python3-numpy desktop-file-utils appstream libbenchmark-dev
-           dpkg-dev file binutils groff-base man-db openbox qt6-gtk-platformtheme dbus)
+           dpkg-dev file binutils groff-base man-db openbox qt6-gtk-platformtheme dbus lintian)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${recommended_pkgs[@]}")
 if [[ "${1:-}" == test ]]; then
