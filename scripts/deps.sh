@@ -8,7 +8,7 @@ build_pkgs=(cmake g++ make pkg-config ccache qt6-base-dev qt6-base-dev-tools lib
             libpulse-dev qt6-l10n-tools qt6-tools-dev libxcb1-dev)
 # What the program needs to run, as the Debian package names it (libpulse0 and SDL are loaded at
 # run time; qt6-wayland lets the window open on a Wayland desktop).
-run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 libpulse0 fonts-liberation qt6-wayland)
+run_pkgs=(libqt6widgets6 libmpg123-0 libsdl2-2.0-0 libpulse0 libasound2 fonts-liberation qt6-wayland)
 # Worth having but not needed to run, the package's Recommends: qt6-translations-l10n, Qt's own
 # texts (its dialogs) in the user's language.
 recommended_pkgs=(qt6-translations-l10n)
