@@ -107,7 +107,8 @@ SdlAudio::~SdlAudio()
 {
     closeDevice();
     std::lock_guard lock(sdlLock());
-    if (m_started)
+    // Quitting would close the abandoned device, and wait for it.
+    if (m_started && !m_abandoned)
         sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -269,6 +270,21 @@ void SdlAudio::finish()
 {
     std::lock_guard lock(m_countLock);
     m_finishing = true;
+}
+
+void SdlAudio::abandon()
+{
+    if (m_device == 0)
+        return;
+    {
+        std::lock_guard count(m_countLock);
+        m_pulling = false;
+    }
+    std::lock_guard lock(sdlLock());
+    // Under the device's lock: once paused, SDL calls back no more.
+    sdl(nullptr)->SDL_PauseAudioDevice(m_device, 1);
+    m_device = 0;
+    m_abandoned = true;
 }
 
 void SdlAudio::stop()
