@@ -46,5 +46,7 @@ int main(int argc, char *argv[])
     window.show();
     // Decoding the icon scans the image plugins; the window need not wait for it.
     QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png"))); });
-    return app.exec();
+    const int status = app.exec();
+    engine->PrepareForExit();
+    return status;
 }

@@ -35,6 +35,9 @@ public:
     virtual void Pause() = 0;
     virtual void Stop() = 0;  // rewinds; no end-of-track event
     virtual void Seek(double seconds) = 0;
+    // The process ends next: on destruction the sound stops at once, without waiting for a
+    // device to play out what it holds.
+    virtual void PrepareForExit() {}
 
     // A key pressed in the engine's control area.
     void reportKeyDown(int keyCode, int shift) { emit EngineKeyDown(keyCode, shift); }

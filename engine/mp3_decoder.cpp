@@ -29,6 +29,7 @@ constexpr std::size_t kReadBlock = 64 * 1024;
 // libmpg123 reads a whole ID3v2 tag into memory to parse it, and its header may claim up to
 // 256 MiB. Past this size (far above a tag with a large cover picture) the tag is skipped unread.
 constexpr std::size_t kMaxId3v2Bytes = 16 * 1024 * 1024;
+constexpr std::size_t kId3v2HeaderBytes = 10;
 
 ssize_t readFd(Mp3Decoder::Source *s, void *buffer, size_t bytes)
 {
@@ -69,34 +70,48 @@ mpg123_ssize_t readSource(void *handle, void *buffer, size_t bytes)
     return static_cast<mpg123_ssize_t>(n);
 }
 
+// Offsets are libmpg123's, counted from the source's start.
 off_t seekSource(void *handle, off_t offset, int whence)
 {
     auto *s = static_cast<Mp3Decoder::Source *>(handle);
+    const auto start = static_cast<off_t>(s->start);
     if (s->fd >= 0) {
         if (whence == SEEK_CUR) {
             // Relative to what libmpg123 has read, not to where the block read left the file.
             const off_t filePos = ::lseek(s->fd, 0, SEEK_CUR);
             if (filePos < 0)
                 return -1;
-            offset += filePos - static_cast<off_t>(s->blockLen - s->blockPos);
+            offset += filePos - static_cast<off_t>(s->blockLen - s->blockPos) - start;
             whence = SEEK_SET;
         }
+        if (whence == SEEK_SET) {
+            if (offset < 0)
+                return -1;
+            offset += start;
+        }
         const off_t reached = ::lseek(s->fd, offset, whence);
-        if (reached >= 0)
-            s->blockPos = s->blockLen = 0;
-        return reached;
+        if (reached < 0)
+            return -1;
+        s->blockPos = s->blockLen = 0;
+        if (reached < start) {
+            ::lseek(s->fd, start, SEEK_SET);
+            return -1;
+        }
+        return reached - start;
     }
     off_t base = 0;
-    if (whence == SEEK_CUR)
+    if (whence == SEEK_SET)
+        base = start;
+    else if (whence == SEEK_CUR)
         base = static_cast<off_t>(s->pos);
     else if (whence == SEEK_END)
         base = static_cast<off_t>(s->size);
-    else if (whence != SEEK_SET)
+    else
         return -1;
-    if (offset < -base || offset > static_cast<off_t>(s->size) - base)
+    if (offset < start - base || offset > static_cast<off_t>(s->size) - base)
         return -1;
     s->pos = static_cast<std::size_t>(base + offset);
-    return static_cast<off_t>(s->pos);
+    return static_cast<off_t>(s->pos) - start;
 }
 
 // An ID3v2 text field may hold several values, each ended by a zero byte.
@@ -132,16 +147,16 @@ std::string id3v1Field(const char *field, std::size_t width)
     return tagTextToUtf8({field, n});
 }
 
-// The size an ID3v2 tag at the start of the source claims, header and footer included; 0 when
+// The size an ID3v2 tag at the source's start claims, header and footer included; 0 when
 // there is none.
 std::size_t leadingId3v2Size(const Mp3Decoder::Source &s)
 {
-    unsigned char head[10] = {};
+    unsigned char head[kId3v2HeaderBytes] = {};
     if (s.fd >= 0) {
-        if (::pread(s.fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head))
+        if (::pread(s.fd, head, sizeof head, static_cast<off_t>(s.start)) != static_cast<ssize_t>(sizeof head))
             return 0;
-    } else if (s.size >= sizeof head) {
-        std::memcpy(head, s.data, sizeof head);
+    } else if (s.size >= s.start + sizeof head) {
+        std::memcpy(head, s.data + s.start, sizeof head);
     }
     if (std::memcmp(head, "ID3", 3) != 0)
         return 0;
@@ -149,6 +164,69 @@ std::size_t leadingId3v2Size(const Mp3Decoder::Source &s)
     for (int i = 6; i < 10; ++i)
         size = (size << 7) | (head[i] & 0x7f);
     return size + sizeof head + ((head[5] & 0x10) ? sizeof head : 0);
+}
+
+bool readAt(const Mp3Decoder::Source &s, std::size_t at, unsigned char *out, std::size_t n)
+{
+    if (at > s.size || n > s.size - at)
+        return false;
+    if (s.fd >= 0)
+        return ::pread(s.fd, out, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+    std::memcpy(out, s.data + at, n);
+    return true;
+}
+
+// Where the ID3v2 tag at the source's start really ends: its frames walked from the header as
+// far as the source holds them, then its padding of zero bytes. 0 when there is no such tag.
+std::size_t id3v2FramesEnd(const Mp3Decoder::Source &s)
+{
+    unsigned char head[kId3v2HeaderBytes];
+    if (!readAt(s, 0, head, sizeof head) || std::memcmp(head, "ID3", 3) != 0)
+        return 0;
+    const int version = head[3];
+    if (version < 2 || version > 4)
+        return 0;
+    const auto syncsafe = [](const unsigned char *b) {
+        return std::size_t(b[0] & 0x7f) << 21 | std::size_t(b[1] & 0x7f) << 14 | std::size_t(b[2] & 0x7f) << 7
+               | std::size_t(b[3] & 0x7f);
+    };
+    const auto be = [](const unsigned char *b, int n) {
+        std::size_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v << 8 | b[i];
+        return v;
+    };
+    std::size_t pos = sizeof head;
+    if (version >= 3 && (head[5] & 0x40)) {
+        unsigned char ext[4];
+        if (!readAt(s, pos, ext, sizeof ext))
+            return pos;
+        pos += version == 4 ? syncsafe(ext) : be(ext, 4) + 4;
+    }
+    const std::size_t idBytes = version == 2 ? 3 : 4;
+    const std::size_t frameHeader = version == 2 ? 6 : 10;
+    unsigned char frame[10];
+    while (readAt(s, pos, frame, frameHeader)) {
+        const bool named = std::all_of(frame, frame + idBytes, [](unsigned char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        if (!named)
+            break;
+        const std::size_t size = version == 2 ? be(frame + 3, 3) : version == 3 ? be(frame + 4, 4) : syncsafe(frame + 4);
+        if (size > s.size - pos - frameHeader)
+            break;
+        pos += frameHeader + size;
+    }
+    unsigned char chunk[4096];
+    for (;;) {
+        const std::size_t n = std::min(sizeof chunk, s.size - std::min(pos, s.size));
+        if (n == 0 || !readAt(s, pos, chunk, n))
+            return pos;
+        const auto *nonZero = std::find_if(chunk, chunk + n, [](unsigned char c) { return c != 0; });
+        pos += static_cast<std::size_t>(nonZero - chunk);
+        if (nonZero != chunk + n)
+            return pos;
+    }
 }
 
 void initLibrary()
@@ -216,6 +294,7 @@ bool Mp3Decoder::openFile(const std::string &path)
         return fail(Failure::NotAFile);
     if (st.st_size == 0)
         return fail(Failure::Empty);
+    m_source.size = static_cast<std::size_t>(st.st_size);
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -239,10 +318,38 @@ bool Mp3Decoder::openMemory(const unsigned char *data, std::size_t size)
 bool Mp3Decoder::openSource()
 {
     initLibrary();
+    std::size_t start = 0;
+    if (const std::size_t claimed = leadingId3v2Size(m_source); claimed > 0) {
+        // A tag whose size lies: claiming more than the file holds, it would be skipped to the
+        // end of the file; claiming less than its frames take, it would be read on from inside
+        // a frame. The audio is looked for where the frames really end.
+        const std::size_t end = id3v2FramesEnd(m_source);
+        if (claimed > m_source.size || end > claimed)
+            start = end;
+    }
+    const Failure failure = openFrom(start);
+    if (failure != Failure::None)
+        return fail(failure, failure == Failure::Unreadable ? m_source.readErrno : 0);
+    return true;
+}
+
+Mp3Decoder::Failure Mp3Decoder::openFrom(std::size_t start)
+{
+    if (m_handle) {
+        mpg123_close(m_handle);
+        mpg123_delete(m_handle);
+        m_handle = nullptr;
+    }
+    m_source.start = start;
+    m_source.pos = start;
+    m_source.blockPos = m_source.blockLen = 0;
+    if (m_source.fd >= 0 && ::lseek(m_source.fd, static_cast<off_t>(start), SEEK_SET) < 0)
+        return Failure::Unreadable;
+
     int error = MPG123_OK;
     m_handle = mpg123_new(nullptr, &error);
     if (!m_handle)
-        return fail(Failure::NoMemory);
+        return Failure::NoMemory;
     const bool skipId3v2 = m_id3 == Id3::Skip || leadingId3v2Size(m_source) > kMaxId3v2Bytes;
     mpg123_param(m_handle, MPG123_ADD_FLAGS,
                  MPG123_GAPLESS | MPG123_QUIET | (skipId3v2 ? MPG123_SKIP_ID3V2 : 0), 0.0);
@@ -259,17 +366,14 @@ bool Mp3Decoder::openSource()
 
     if (mpg123_replace_reader_handle(m_handle, readSource, seekSource, nullptr) != MPG123_OK
         || mpg123_open_handle(m_handle, &m_source) != MPG123_OK)
-        return fail(Failure::NoMemory);
+        return Failure::NoMemory;
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK || rate <= 0
-        || (channels != 1 && channels != 2) || encoding != MPG123_ENC_SIGNED_16) {
-        if (m_source.readErrno != 0)
-            return fail(Failure::Unreadable, m_source.readErrno);
-        return fail(Failure::NotMpegAudio);
-    }
+        || (channels != 1 && channels != 2) || encoding != MPG123_ENC_SIGNED_16)
+        return m_source.readErrno != 0 ? Failure::Unreadable : Failure::NotMpegAudio;
     // One output format for the whole file: a later change of rate or channels inside the
     // stream (a false header in damaged data, glued files) is converted by libmpg123 instead of
     // reaching the sound device.
@@ -283,6 +387,7 @@ bool Mp3Decoder::openSource()
     const off_t length = mpg123_length(m_handle);
     m_lengthFrames = length >= 0 ? static_cast<std::int64_t>(length) : -1;
 
+    m_atEnd = false;
     m_pending.resize(kCheckFrames * static_cast<std::size_t>(channels));
     std::size_t got = 0;
     while (got < kCheckFrames) {
@@ -292,15 +397,12 @@ bool Mp3Decoder::openSource()
             break;
         got += n;
     }
-    if (got == 0) {
-        if (m_source.readErrno != 0)
-            return fail(Failure::Unreadable, m_source.readErrno);
-        return fail(Failure::NotMpegAudio);
-    }
+    if (got == 0)
+        return m_source.readErrno != 0 ? Failure::Unreadable : Failure::NotMpegAudio;
     m_pending.resize(got * static_cast<std::size_t>(channels));
     m_pendingPos = 0;
     m_atEnd = false;
-    return true;
+    return Failure::None;
 }
 
 std::string Mp3Decoder::failureText() const

@@ -51,8 +51,10 @@ public:
     {
         int fd = -1;
         const unsigned char *data = nullptr;
-        std::size_t size = 0;
+        std::size_t size = 0; // of the memory buffer, or of the file
         std::size_t pos = 0;
+        // Leading bytes libmpg123 does not see: an ID3v2 tag whose size lies.
+        std::size_t start = 0;
         std::vector<unsigned char> block; // read ahead from fd
         std::size_t blockPos = 0;
         std::size_t blockLen = 0;
@@ -61,6 +63,8 @@ public:
 
 private:
     bool openSource();
+    // Opens libmpg123 on the source from byte start.
+    Failure openFrom(std::size_t start);
     std::size_t decode(std::int16_t *out, std::size_t maxFrames);
     bool fail(Failure failure, int error = 0);
 

@@ -68,6 +68,11 @@ void Mpg123Engine::SetMute(bool mute)
     m_worker->setLevel(pcm::gainForVolume(m_volume), m_mute);
 }
 
+void Mpg123Engine::PrepareForExit()
+{
+    m_worker->prepareForExit();
+}
+
 void Mpg123Engine::startDeviceCheck()
 {
     if (m_deviceAnswer.valid())

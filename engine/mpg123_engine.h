@@ -16,6 +16,7 @@ class Mpg123Engine : public MediaEngine
 public:
     explicit Mpg123Engine(QObject *parent = nullptr, PlaybackWorker::Hooks hooks = {});
     ~Mpg123Engine() override;
+    void PrepareForExit() override;
 
     void SetFileName(const QString &path) override;
     QString FileName() const override { return m_fileName; }

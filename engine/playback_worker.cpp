@@ -116,6 +116,12 @@ void PlaybackWorker::setLevel(float gain, bool mute)
     m_sdl.setLevel(gain, mute);
 }
 
+void PlaybackWorker::prepareForExit()
+{
+    std::lock_guard lock(m_mutex);
+    m_exiting = true;
+}
+
 double PlaybackWorker::position() const
 {
     std::int64_t base = 0;
@@ -209,8 +215,11 @@ void PlaybackWorker::run()
         m_producerWaiting = false;
     }
     AudioOutput *output = m_output;
+    const bool exiting = m_exiting;
     lock.unlock();
     // Nothing may pull from the ring, or call back, once this object goes.
+    if (exiting)
+        m_sdl.abandon();
     if (output)
         output->stop();
     m_sdl.stop();

@@ -64,6 +64,9 @@ public:
 
     // Any thread; the next track starts at this level too.
     void setLevel(float gain, bool mute);
+    // On destruction, SDL's device is silenced and left to the end of the process instead of
+    // closed: SDL waits two buffers (about 0.4 s) for a closing device to drain.
+    void prepareForExit();
     // Seconds of the open track that have been played.
     double position() const;
 
@@ -121,6 +124,7 @@ private:
     std::deque<Command> m_commands;
     std::uint64_t m_latestRequest = 0;
     bool m_quit = false;
+    bool m_exiting = false;
     AudioRing m_ring;
     long m_rate = 0;
     bool m_eof = false;          // the decoder has nothing more for the ring

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,26 @@ struct SdlApi
     decltype(&::SDL_PauseAudioDevice) SDL_PauseAudioDevice = nullptr;
     decltype(&::SDL_CloseAudioDevice) SDL_CloseAudioDevice = nullptr;
 };
+
+// With no sound server SDL falls back to ALSA, and libasound writes its own lines on standard
+// error for every device it fails to open; the program's one line says why. libasound is loaded
+// here before SDL loads it (the same library then), and its reports go nowhere. Never unloaded,
+// so the setting stays. Under sdlLock.
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
+void silenceAlsa()
+{
+    static bool done = false;
+    if (std::exchange(done, true))
+        return;
+    using ErrorHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa)
+        return;
+    using SetHandler = int (*)(ErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(quietAlsa);
+}
 
 template<typename F>
 void resolve(void *library, const char *name, F *function, std::string *failure)
@@ -86,7 +107,8 @@ SdlAudio::~SdlAudio()
 {
     closeDevice();
     std::lock_guard lock(sdlLock());
-    if (m_started)
+    // Quitting would close the abandoned device, and wait for it.
+    if (m_started && !m_abandoned)
         sdl(nullptr)->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -100,6 +122,7 @@ bool SdlAudio::startLocked(std::string *error)
     // Default priority: the environment still wins.
     api->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Varnola");
     api->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    silenceAlsa();
     if (api->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         const std::string why = api->SDL_GetError();
         printDiagnostic("sound: SDL cannot start its audio: " + why);
@@ -247,6 +270,21 @@ void SdlAudio::finish()
 {
     std::lock_guard lock(m_countLock);
     m_finishing = true;
+}
+
+void SdlAudio::abandon()
+{
+    if (m_device == 0)
+        return;
+    {
+        std::lock_guard count(m_countLock);
+        m_pulling = false;
+    }
+    std::lock_guard lock(sdlLock());
+    // Under the device's lock: once paused, SDL calls back no more.
+    sdl(nullptr)->SDL_PauseAudioDevice(m_device, 1);
+    m_device = 0;
+    m_abandoned = true;
 }
 
 void SdlAudio::stop()

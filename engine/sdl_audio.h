@@ -38,6 +38,9 @@ public:
     void stop() override;
     void release() override;
     void closeIfIdle() override;
+    // Silences the device and forgets it, leaving it and SDL open until the process ends: closing
+    // waits for SDL to play out two buffers. No callback comes after this returns.
+    void abandon();
     std::int64_t playedFrames() override;
     void setLevel(float gain, bool mute) override;
     // A device may consume faster than real time (the disk driver): as much as the ring holds.
@@ -57,6 +60,7 @@ private:
     void resetTrackCountsLocked();
 
     bool m_started = false;
+    bool m_abandoned = false;
     std::uint32_t m_device = 0;
     Format m_format;
     Source *m_source = nullptr;

@@ -5,21 +5,42 @@
 #include <QSet>
 #include <QSettings>
 
-bool settingsFileUsable(const QString &file)
+namespace {
+
+// Far above anything the program writes; reading more would hold the window.
+constexpr qint64 kMaxSettingsBytes = 64 * 1024;
+
+void warnOnce(const QString &file, const char *why)
 {
-    const QFileInfo info(file);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    if (info.isFile())
-        return true;
     static QMutex mutex;
     static QSet<QString> reported;
     const QMutexLocker lock(&mutex);
     if (!reported.contains(file)) {
         reported.insert(file);
-        qWarning("%s is not a regular file; its settings are ignored.", qPrintable(file));
+        qWarning("%s %s; its settings are ignored.", qPrintable(file), why);
     }
-    return false;
+}
+
+} // namespace
+
+bool settingsFileUsable(const QString &file, SettingsLinks links)
+{
+    const QFileInfo info(file);
+    if (info.isSymLink() && links == SettingsLinks::Refused) {
+        warnOnce(file, "is a symbolic link");
+        return false;
+    }
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isFile()) {
+        warnOnce(file, "is not a regular file");
+        return false;
+    }
+    if (info.size() > kMaxSettingsBytes) {
+        warnOnce(file, "is larger than 64 KiB");
+        return false;
+    }
+    return true;
 }
 
 IniSettingsStore::IniSettingsStore(QString configDir)
@@ -35,7 +56,7 @@ QString IniSettingsStore::fileFor(const QString &app) const
 QString IniSettingsStore::GetSetting(const QString &app, const QString &section, const QString &key)
 {
     const QString file = fileFor(app);
-    if (!settingsFileUsable(file))
+    if (!settingsFileUsable(file, SettingsLinks::Refused))
         return {};
     const QSettings s(file, QSettings::IniFormat);
     return s.value(section + QLatin1Char('/') + key).toString();
@@ -45,9 +66,12 @@ bool IniSettingsStore::SaveSetting(const QString &app, const QString &section, c
                                    const QString &value)
 {
     const QString file = fileFor(app);
-    if (!settingsFileUsable(file))
+    if (!settingsFileUsable(file, SettingsLinks::Refused))
         return false;
     QSettings s(file, QSettings::IniFormat);
+    // Written to a new file beside the old one, renamed over it when complete (QSaveFile): a
+    // crash or a full disk mid-write leaves the old file, and a second hard link is not written.
+    s.setAtomicSyncRequired(true);
     s.setValue(section + QLatin1Char('/') + key, value);
     s.sync();
     return s.status() == QSettings::NoError;

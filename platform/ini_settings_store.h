@@ -6,7 +6,8 @@
 
 // Each application's settings in one INI file, <configDir>/<app>/<app>.conf. A name that is no
 // regular file (a FIFO, a device, a folder) is never opened, as opening it could block start-up
-// for ever: it reads as no settings, takes no writes, and one line on standard error says so.
+// for ever; a symbolic link is never written through, and a file over 64 KiB is not read: each
+// reads as no settings, takes no writes, and one line on standard error says so.
 class IniSettingsStore : public SettingsStore
 {
 public:
@@ -22,6 +23,9 @@ private:
     QString m_configDir;
 };
 
-// Whether a settings file can be opened without blocking: it is absent or a regular file (a link
-// to one counts). Says once on standard error when it is not.
-bool settingsFileUsable(const QString &file);
+enum class SettingsLinks { Followed, Refused };
+
+// Whether a settings file can be read without blocking or holding the caller: it is absent or a
+// regular file of at most 64 KiB (a link to one counts only where links are followed). Says once
+// on standard error when it is not.
+bool settingsFileUsable(const QString &file, SettingsLinks links);

@@ -46,7 +46,7 @@ RawKeyValue XdgSystemInfoSource::read(Lookup lookup)
 
 RawKeyValue XdgSystemInfoSource::commandLine() const
 {
-    if (!settingsFileUsable(m_settingsFile))
+    if (!settingsFileUsable(m_settingsFile, SettingsLinks::Followed))
         return {};
     const QSettings settings(m_settingsFile, QSettings::IniFormat);
     const QVariant v = settings.value(QStringLiteral("SystemInformation/Path"));

@@ -5,6 +5,8 @@
 #include "engine/pcm_gain.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -29,10 +31,49 @@ std::vector<std::int16_t> decodeAll(Mp3Decoder &decoder)
     return all;
 }
 
+// Whether got is expected from sample `from` on, within one step of rounding (a seek may decode
+// with a different filter phase).
+bool decodeMatches(const std::vector<std::int16_t> &got, const std::vector<std::int16_t> &expected,
+                    std::size_t from)
+{
+    if (got.size() != expected.size() - from) {
+        qWarning("%zu samples, %zu expected", got.size(), expected.size() - from);
+        return false;
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (std::abs(got[i] - expected[from + i]) > (from > 0 ? 1 : 0)) {
+            qWarning("sample %zu: %d, %d expected", from + i, got[i], expected[from + i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 QByteArray readFile(const std::string &path)
 {
     QFile f(QFile::decodeName(path.c_str()));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An ID3v2.3 tag of a title, 3000 bytes of private data (a picture's bytes would do: many 0xFF)
+// and 500 bytes of padding, whose header claims `claimed` bytes after itself.
+QByteArray id3v2Claiming(quint32 claimed)
+{
+    const auto frame = [](const char *id, const QByteArray &body) {
+        QByteArray f(id);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            f.append(char((body.size() >> shift) & 0xff));
+        return f + QByteArray(2, '\0') + body;
+    };
+    QRandomGenerator rng(25);
+    QByteArray priv("varnola@test");
+    priv.append('\0');
+    for (int i = 0; i < 3000; ++i)
+        priv.append(char(rng.bounded(3) == 0 ? 0xff : rng.bounded(256)));
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    for (int shift = 21; shift >= 0; shift -= 7)
+        tag.append(char((claimed >> shift) & 0x7f));
+    return tag + frame("TIT2", QByteArray("\0Lying tag", 11)) + frame("PRIV", priv) + QByteArray(500, '\0');
 }
 
 } // namespace
@@ -217,6 +258,49 @@ private slots:
         decoder.seek(frames + 1000);
         std::int16_t buffer[4];
         QCOMPARE(decoder.read(buffer, 2), std::size_t(0));
+    }
+
+    // A tag whose header claims a wrong size: the frames right after the tag play all the same,
+    // from a file and from memory, and seeking lands where it does in the untagged stream.
+    void tagOfAWrongSizeStillPlays_data()
+    {
+        QTest::addColumn<qint64>("claimed"); // -1: the tag's true size
+        QTest::newRow("true size") << qint64(-1);
+        QTest::newRow("15 MB, more than the file") << qint64(15'000'000);
+        QTest::newRow("200 MB, more than the file") << qint64(200'000'000);
+        QTest::newRow("less: inside the private data") << qint64(100);
+        QTest::newRow("less: inside the padding") << qint64(3200);
+    }
+    void tagOfAWrongSizeStillPlays()
+    {
+        QFETCH(qint64, claimed);
+        const std::string plainPath = fixture("stereo_44k_cbr.mp3");
+        Mp3Decoder plain;
+        QVERIFY(plain.openFile(plainPath));
+        const auto expected = decodeAll(plain);
+        QCOMPARE(expected.size(), std::size_t(88200 * 2));
+
+        const qsizetype trueSize = id3v2Claiming(0).size() - 10;
+        const QByteArray bytes = id3v2Claiming(quint32(claimed < 0 ? trueSize : claimed)) + readFile(plainPath);
+        QVERIFY(claimed < bytes.size() || claimed > 10 * bytes.size());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lying.mp3"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+
+        Mp3Decoder fromFile;
+        QVERIFY2(fromFile.openFile(QFile::encodeName(path).toStdString()), fromFile.failureText().c_str());
+        Mp3Decoder fromMemory;
+        QVERIFY(fromMemory.openMemory(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                      static_cast<std::size_t>(bytes.size())));
+        for (Mp3Decoder *decoder : {&fromFile, &fromMemory}) {
+            QCOMPARE(decoder->rate(), 44100L);
+            QCOMPARE(decoder->lengthFrames(), std::int64_t(88200));
+            QVERIFY(decodeMatches(decodeAll(*decoder), expected, 0));
+            QCOMPARE(decoder->seek(50000), std::int64_t(50000));
+            QVERIFY(decodeMatches(decodeAll(*decoder), expected, 50000 * 2));
+        }
     }
 
     void memoryInputFailures_data()

@@ -180,8 +180,9 @@ private slots:
                    + QByteArray(3, '\0')
             << id3v1("Kept", "", "") << "Kept"
             << QStringList{} << "";
+        // (The audio after the lying tag plays, so the ID3v1 tag at its end counts.)
         QTest::newRow("tag claims 256 MiB") << QByteArray("ID3\x04\0\0\x7f\x7f\x7f\x7fTIT2", 14) << id3v1("T", "", "")
-                                            << "" << QStringList{} << "";
+                                            << "T" << QStringList{} << "";
         QTest::newRow("unknown version") << id3v2(9, {{"TIT2", 0, "X"}}) << QByteArray() << "" << QStringList{} << "";
     }
     void handMadeTags()

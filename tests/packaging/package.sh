@@ -62,11 +62,19 @@ log "every library the program needs is in Depends: $(tr '\n' ' ' <<<"$sonames")
 for f in usr/bin/varnola usr/share/applications/varnola.desktop \
          usr/share/metainfo/io.github.varnola.Varnola.metainfo.xml \
          usr/share/icons/hicolor/scalable/apps/varnola.svg usr/share/icons/hicolor/48x48/apps/varnola.png \
-         usr/share/man/man1/varnola.1.gz; do
+         usr/share/man/man1/varnola.1.gz usr/share/doc/varnola/copyright usr/share/doc/varnola/changelog.gz; do
   [[ -f "$root/$f" ]] || fail "the package lacks /$f"
 done
 [[ "$(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version)" == "varnola $version" ]] ||
   fail "package and version: $(dpkg-deb -f "$deb" Package Version)"
+
+# Debian's own checks: no error and no warning (the notes are shown, and pass).
+echo "== lintian $(basename "$deb")"
+lintian_log="$out/lintian.log"
+status=0
+lintian --fail-on error,warning --display-info "$deb" >"$lintian_log" 2>&1 || status=$?
+grep -v '^running with root privileges is not recommended!$' "$lintian_log" || true
+((status == 0)) || fail "lintian exited with $status: errors or warnings above"
 
 if [[ $(id -u) -ne 0 ]]; then
   log "not root: installing the package is left out"

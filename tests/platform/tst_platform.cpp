@@ -9,6 +9,7 @@
 #include "platform/thread_folder_worker.h"
 #include "platform/user_dirs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
@@ -412,16 +413,50 @@ private slots:
         QVERIFY(!QFileInfo(lockPath).isSymLink());
     }
 
-    // A FIFO in place of the settings file would block start-up for ever.
-    void settingsThatAreNoRegularFileAreIgnored()
+    // What the settings file must not be: a FIFO would block start-up for ever; a link is never
+    // written through (run as root, a link to a system file would replace that file); a huge file
+    // would hold the window while it is read. Each gives the defaults, refuses saves and leaves
+    // the file, and whatever a link names, byte for byte.
+    void settingsFileThatIsRefused_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("FIFO") << QStringLiteral("fifo") << QStringLiteral("is not a regular file");
+        QTest::newRow("link to a file") << QStringLiteral("link") << QStringLiteral("is a symbolic link");
+        QTest::newRow("link to nothing") << QStringLiteral("dangling") << QStringLiteral("is a symbolic link");
+        QTest::newRow("100 MB") << QStringLiteral("huge") << QStringLiteral("is larger than 64 KiB");
+        QTest::newRow("64 KiB and a byte") << QStringLiteral("over") << QStringLiteral("is larger than 64 KiB");
+    }
+    void settingsFileThatIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         IniSettingsStore store(dir.path());
         const QString file = store.fileFor(QStringLiteral("Varnola"));
         QCOMPARE(file, dir.path() + QStringLiteral("/Varnola/Varnola.conf"));
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Varnola\\.conf is not a regular file")));
+        // Read, each of these would give the value 1.
+        const QByteArray settings = "[Motion]\nValue=1\n";
+        const QString target = dir.filePath(QStringLiteral("shadow"));
+        const QByteArray targetBytes = "root:$y$j9T$abc:20000:0:99999:7:::\n" + settings;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (kind == QLatin1String("link") || kind == QLatin1String("dangling")) {
+            if (kind == QLatin1String("link"))
+                QVERIFY(writeFile(target, targetBytes));
+            QVERIFY(QFile::link(target, file));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(settings) == settings.size());
+            // Sparse: no 100 MB written to the disk.
+            QVERIFY(f.resize(kind == QLatin1String("huge") ? qint64(100) << 20 : (qint64(64) << 10) + 1));
+        }
+        const QFileInfo before(file);
+        const QDateTime modifiedBefore = before.lastModified();
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Varnola\\.conf ") + warning + QStringLiteral("; its settings are ignored")));
         QString value = QStringLiteral("unread");
         QVERIFY(returnsWithoutWaiting(file, [&] {
             value = store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value"));
@@ -430,10 +465,69 @@ private slots:
         bool saved = true;
         QVERIFY(returnsWithoutWaiting(file, [&] {
             saved = store.SaveSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value"),
-                                      QStringLiteral("1"));
+                                      QStringLiteral("0"));
         }));
         QVERIFY(!saved);
-        QVERIFY(QFileInfo(file).exists() && !QFileInfo(file).isFile()); // left alone
+        // Said once, however often it is asked.
+        QCOMPARE(store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value")), QString());
+
+        const QFileInfo after(file);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), modifiedBefore);
+        if (kind == QLatin1String("link")) {
+            QFile t(target);
+            QVERIFY(t.open(QIODevice::ReadOnly));
+            QCOMPARE(t.readAll(), targetBytes);
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        // Nothing else was left in the folder (a temporary file, a lock).
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Varnola.conf")});
+    }
+
+    // A save writes a new file and renames it over the old one: the old file is never open for
+    // writing, so a crash mid-way leaves it whole, and a second name of the old file (a hard
+    // link) keeps the old contents. The other settings in the file survive; a file of exactly
+    // 64 KiB is still read.
+    void settingsSaveReplacesTheFile()
+    {
+        QTemporaryDir dir;
+        IniSettingsStore store(dir.path());
+        const QString file = store.fileFor(QStringLiteral("Varnola"));
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QByteArray full = "[Motion]\nValue=0\n[Filler]\nText=";
+        full += QByteArray((qint64(64) << 10) - full.size() - 1, 'x') + '\n';
+        QCOMPARE(full.size(), qsizetype(64) << 10);
+        QVERIFY(writeFile(file, full));
+        QCOMPARE(store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value")),
+                 QStringLiteral("0"));
+
+        const QByteArray old = "[Motion]\nValue=2\n[Other]\nKept=yes\n";
+        QVERIFY(writeFile(file, old));
+        const QString second = dir.filePath(QStringLiteral("second-name.conf"));
+        QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()) == 0);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        const ino_t inode = st.st_ino;
+
+        QCOMPARE(store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value")),
+                 QStringLiteral("2"));
+        QVERIFY(store.SaveSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value"),
+                                  QStringLiteral("1")));
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QVERIFY(st.st_ino != inode);
+        QFile secondFile(second);
+        QVERIFY(secondFile.open(QIODevice::ReadOnly));
+        QCOMPARE(secondFile.readAll(), old);
+        QCOMPARE(store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Motion"), QStringLiteral("Value")),
+                 QStringLiteral("1"));
+        QCOMPARE(store.GetSetting(QStringLiteral("Varnola"), QStringLiteral("Other"), QStringLiteral("Kept")),
+                 QStringLiteral("yes"));
+        QCOMPARE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Varnola.conf")});
     }
 
     void settingsRoundTrip()
