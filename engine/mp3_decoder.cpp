@@ -63,6 +63,8 @@ mpg123_ssize_t readSource(void *handle, void *buffer, size_t bytes)
         s->blockPos += n;
         return static_cast<mpg123_ssize_t>(n);
     }
+    if (s->pos >= s->size)
+        return 0;
     const std::size_t n = std::min(bytes, s->size - s->pos);
     if (n > 0)
         std::memcpy(buffer, s->data + s->pos, n);
@@ -218,6 +220,7 @@ std::size_t id3v2FramesEnd(const Mp3Decoder::Source &s)
         pos += frameHeader + size;
     }
     unsigned char chunk[4096];
+    pos = std::min(pos, s.size); // an extended header may claim more than the source holds
     for (;;) {
         const std::size_t n = std::min(sizeof chunk, s.size - std::min(pos, s.size));
         if (n == 0 || !readAt(s, pos, chunk, n))

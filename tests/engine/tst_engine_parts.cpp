@@ -313,6 +313,11 @@ private slots:
             << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x0a", 10) + QByteArray(10, '\0')
             << int(Mp3Decoder::Failure::NotMpegAudio);
         QTest::newRow("WAV") << readFile(fixture("wave_named.mp3")) << int(Mp3Decoder::Failure::NotMpegAudio);
+        // A tag claiming more than the source, with an extended header that does the same: the
+        // audio is looked for past the end, never read from there.
+        QTest::newRow("an extended header longer than the source")
+            << QByteArray::fromBase64("SUQzA9v8//8AAAAAdzRUU1MAAExBTUUgNjRiaXRzIHZlAEY=")
+            << int(Mp3Decoder::Failure::NotMpegAudio);
     }
     void memoryInputFailures()
     {
