@@ -228,23 +228,28 @@ QString currentPath()
     return ec ? QDir::currentPath() : fromFs(cwd.native());
 }
 
-bool openForReading(QFile &file, const QString &path)
+bool openByName(QFile &file, const QString &path, QIODevice::OpenMode mode)
 {
 #ifdef Q_OS_UNIX
     const QByteArray bytes = encode(path);
     if (bytes.contains('\0'))
         return false;
-    const int fd = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(bytes.constData(), ((mode & QIODevice::WriteOnly) ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return false;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
         return true;
     ::close(fd);
     return false;
 #else
     file.setFileName(path);
-    return file.open(QIODevice::ReadOnly);
+    return file.open(mode);
 #endif
+}
+
+bool openForReading(QFile &file, const QString &path)
+{
+    return openByName(file, path, QIODevice::ReadOnly);
 }
 
 QByteArray fileUrl(const QString &absolutePath)

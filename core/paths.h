@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 
 #include <filesystem>
@@ -36,6 +37,8 @@ QString fromFs(NativeName name);
 // Whether anything is at path (links followed).
 bool exists(const QString &path);
 QString currentPath();
+// Opens the file at path by the name's own bytes, in mode (read-only or read-write).
+bool openByName(QFile &file, const QString &path, QIODevice::OpenMode mode);
 // Opens the file at path for reading.
 bool openForReading(QFile &file, const QString &path);
 

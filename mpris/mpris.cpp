@@ -25,7 +25,6 @@
 #include <QWidget>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 namespace {
@@ -60,15 +59,8 @@ double seconds(qlonglong microseconds)
 // Whether a playlist file can be read as Open reads it: a regular file, not too large, that opens.
 bool playlistReadable(const QString &path)
 {
-    std::error_code ec;
-    const std::filesystem::path name = paths::toFs(path);
-    if (!std::filesystem::is_regular_file(name, ec))
-        return false;
-    const std::uintmax_t size = std::filesystem::file_size(name, ec);
-    if (ec || size > static_cast<std::uintmax_t>(m3u::kMaxFileBytes))
-        return false;
     QFile file;
-    return paths::openForReading(file, path);
+    return m3u::openFile(file, path);
 }
 
 const QString kDBusService = QStringLiteral("org.freedesktop.DBus");

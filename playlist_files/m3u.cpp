@@ -179,42 +179,28 @@ bool writeWhole(QFile &file, const QByteArray &data)
         && syncedToDisk(file);
 }
 
-// Opened by the name's own bytes: QFile encodes a name through Qt's codec, which replaces bytes
-// that are no UTF-8, and would open another file.
-bool openReadWrite(QFile &file, const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray name = paths::encode(path);
-    if (name.contains('\0'))
-        return false;
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    if (file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
-        return true;
-    ::close(fd);
-    return false;
-#else
-    file.setFileName(path);
-    return file.open(QIODevice::ReadWrite);
-#endif
-}
-
-// For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
-// written over the old ones, and the old ones put back when the new ones do not all fit.
-bool overwriteInPlace(const QString &path, const QByteArray &data)
+// Only a regular file of at most maxBytes is opened: a folder, a device or a pipe would block or
+// never end.
+bool openRegular(QFile &file, const QString &path, qint64 maxBytes, QIODevice::OpenMode mode)
 {
     std::error_code ec;
     const std::filesystem::path name = paths::toFs(path);
     if (!std::filesystem::is_regular_file(name, ec))
         return false;
     const std::uintmax_t size = std::filesystem::file_size(name, ec);
-    if (ec || size > static_cast<std::uintmax_t>(kMaxFileBytes))
+    if (ec || size > static_cast<std::uintmax_t>(maxBytes))
         return false;
+    return paths::openByName(file, path, mode);
+}
+
+// For a file whose folder takes no new file (read-only, or out of inodes): the new bytes are
+// written over the old ones, and the old ones put back when the new ones do not all fit.
+bool overwriteInPlace(const QString &path, const QByteArray &data)
+{
     QByteArray old;
     {
         QFile file;
-        if (!openReadWrite(file, path))
+        if (!openRegular(file, path, kMaxFileBytes, QIODevice::ReadWrite))
             return false;
         old = file.readAll();
         if (file.error() != QFileDevice::NoError)
@@ -224,7 +210,7 @@ bool overwriteInPlace(const QString &path, const QByteArray &data)
     }
     // A fresh handle: the failed one still holds the bytes it could not write.
     QFile file;
-    if (openReadWrite(file, path))
+    if (paths::openByName(file, path, QIODevice::ReadWrite))
         writeWhole(file, old);
     return false;
 }
@@ -508,17 +494,15 @@ std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QStr
     return reader.finish();
 }
 
+bool openFile(QFile &file, const QString &path, qint64 maxBytes)
+{
+    return openRegular(file, path, maxBytes, QIODevice::ReadOnly);
+}
+
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes)
 {
-    const std::filesystem::path name = paths::toFs(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        return std::nullopt;
-    const std::uintmax_t size = std::filesystem::file_size(name, ec);
-    if (ec || size > static_cast<std::uintmax_t>(maxBytes))
-        return std::nullopt;
     QFile file;
-    if (!paths::openForReading(file, path))
+    if (!openFile(file, path, maxBytes))
         return std::nullopt;
     return read(file, encodingFor(path), QFileInfo(path).absolutePath(), maxBytes);
 }

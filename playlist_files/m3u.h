@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QFile;
 class QIODevice;
 class QSaveFile;
 
@@ -50,6 +51,8 @@ std::optional<QStringList> read(QIODevice &device, Encoding encoding, const QStr
                                 qint64 maxBytes = kMaxFileBytes);
 // Only regular files are read: a folder, a device or a pipe named .m3u would block or never end.
 std::optional<QStringList> readFile(const QString &path, qint64 maxBytes = kMaxFileBytes);
+// The checks readFile makes before it reads: a regular file, at most maxBytes, that opens.
+bool openFile(QFile &file, const QString &path, qint64 maxBytes = kMaxFileBytes);
 
 // Writes the items and commits; on any failure the file that stood at the name is kept as it was.
 // When no new file can be made beside it (a read-only folder) a writable file is overwritten in
