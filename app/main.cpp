@@ -1,10 +1,10 @@
 #include "app/main_window.h"
 #include "app/translations.h"
-#include "core/names.h"
-#include "core/paths.h"
+#include "core/names/names.h"
+#include "core/paths/paths.h"
 #include "engine/engine_factory.h"
 #include "engine/media_engine.h"
-#include "platform/command_line.h"
+#include "core/command_line/command_line.h"
 #include "platform/qt_platform.h"
 
 #include <QApplication>

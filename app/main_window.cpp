@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
-#include "browser/browser.h"
-#include "core/names.h"
-#include "core/step_error.h"
+#include "ui/browser/browser.h"
+#include "core/names/names.h"
+#include "core/names/step_error.h"
 #include "engine/media_engine.h"
-#include "engine/transport_panel.h"
-#include "help_about/help_about.h"
+#include "ui/transport/transport_panel.h"
+#include "ui/help_about/help_about.h"
 #include "mpris/mpris.h"
 #include "platform/accessibility.h"
 #include "platform/instance_lock.h"
@@ -13,11 +13,11 @@
 #include "platform/screen_centring.h"
 #include "platform/twips.h"
 #include "platform/window_close_watch.h"
-#include "player/path_rules.h"
-#include "player/player.h"
-#include "playlist/playlist_panel.h"
-#include "playlist_files/playlist_files.h"
-#include "title_display/title_display.h"
+#include "core/paths/path_rules.h"
+#include "ui/player/player.h"
+#include "ui/playlist/playlist_panel.h"
+#include "ui/playlist_files/playlist_files.h"
+#include "ui/title_display/title_display.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/main_controls.h"
-#include "app/window_context.h"
+#include "ui/main_controls.h"
+#include "ui/window_context.h"
 
 #include <QString>
 #include <QWidget>

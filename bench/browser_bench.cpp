@@ -4,9 +4,9 @@
 // Time should grow linearly with the number of files (ratio near 10 from 2,000 to 20,000).
 
 #include "app/main_window.h"
-#include "browser/browser.h"
-#include "browser/file_list.h"
-#include "browser/folder_listing.h"
+#include "ui/browser/browser.h"
+#include "ui/browser/file_list.h"
+#include "core/listing/folder_listing.h"
 #include "platform/qt_platform.h"
 #include "support/fake_engine.h"
 

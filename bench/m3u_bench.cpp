@@ -1,9 +1,9 @@
 // Reading and writing .m3u playlists, and loading one into the window, at 10,000 and 100,000
 // entries. The per-entry time should not grow with the size: loading is one pass.
 #include "app/main_window.h"
-#include "playlist/playlist_model.h"
-#include "playlist_files/m3u.h"
-#include "playlist_files/playlist_files.h"
+#include "core/playlist/playlist_model.h"
+#include "core/m3u/m3u.h"
+#include "ui/playlist_files/playlist_files.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 

@@ -3,8 +3,8 @@
 // by the events that lay out and paint the list. Each edit's cost should grow with the list's
 // length, not faster: from 10,000 to 100,000 tracks the times should grow about tenfold.
 #include "app/main_window.h"
-#include "playlist/playlist_model.h"
-#include "playlist/playlist_panel.h"
+#include "core/playlist/playlist_model.h"
+#include "ui/playlist/playlist_panel.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 

@@ -1,6 +1,6 @@
 #include "engine/mpg123_engine.h"
 
-#include "core/paths.h"
+#include "core/paths/paths.h"
 #include "engine/pcm_gain.h"
 
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "engine/playback_worker.h"
 
-#include "core/paths.h"
+#include "core/paths/paths.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "engine/track_tag_reader.h"
 
-#include "core/paths.h"
+#include "core/paths/paths.h"
 
 #include <QMetaObject>
 

@@ -1,8 +1,8 @@
 // Random bytes through the .m3u reader, and what it read through the writer and back again.
 
-#include "platform/text_bounds.h"
-#include "playlist_files/m3u.h"
-#include "tests/playlist_files/test_files.h"
+#include "core/paths/text_bounds.h"
+#include "core/m3u/m3u.h"
+#include "tests/support/test_files.h"
 
 #include <QBuffer>
 

@@ -3,12 +3,12 @@
 // bar, on the window's controls with a fake engine and platform and no bus. After each step the
 // values the desktop reads must make sense.
 
-#include "engine/transport_panel.h"
+#include "ui/transport/transport_panel.h"
 #include "mpris/mpris.h"
 #include "mpris/mpris_player_adaptor.h"
 #include "mpris/mpris_root_adaptor.h"
-#include "player/player.h"
-#include "playlist/playlist_model.h"
+#include "ui/player/player.h"
+#include "core/playlist/playlist_model.h"
 #include "support/component_fixture.h"
 
 #include <QApplication>

@@ -1,17 +1,18 @@
 #include "mpris/mpris.h"
 
-#include "app/window_context.h"
-#include "core/paths.h"
-#include "core/step_error.h"
+#include "ui/window_context.h"
+#include "core/paths/paths.h"
+#include "core/names/step_error.h"
 #include "engine/media_engine.h"
 #include "engine/track_tag_reader.h"
-#include "engine/transport_panel.h"
+#include "ui/transport/transport_panel.h"
 #include "mpris/mpris_player_adaptor.h"
 #include "mpris/mpris_root_adaptor.h"
-#include "player/advance.h"
-#include "player/path_rules.h"
-#include "playlist/playlist_model.h"
-#include "playlist_files/m3u.h"
+#include "core/playlist/advance.h"
+#include "ui/player/play_entry.h"
+#include "core/paths/path_rules.h"
+#include "core/playlist/playlist_model.h"
+#include "core/m3u/m3u.h"
 
 #include <QApplication>
 #include <QDBusMessage>

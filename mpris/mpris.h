@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main_controls.h"
+#include "ui/main_controls.h"
 #include "mpris/mpris_values.h"
 
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #include "mpris/mpris_root_adaptor.h"
 
-#include "core/names.h"
+#include "core/names/names.h"
 #include "mpris/mpris.h"
 
 MprisRootAdaptor::MprisRootAdaptor(Mpris *player)

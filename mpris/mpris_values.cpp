@@ -1,8 +1,8 @@
 #include "mpris/mpris_values.h"
 
-#include "core/paths.h"
-#include "core/step_error.h"
-#include "player/path_rules.h"
+#include "core/paths/paths.h"
+#include "core/names/step_error.h"
+#include "core/paths/path_rules.h"
 
 #include <QDBusObjectPath>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "platform/mounted_drives.h"
 
-#include "core/paths.h"
-#include "platform/mount_table.h"
+#include "core/paths/paths.h"
+#include "core/listing/mount_table.h"
 
 #include <QFile>
 

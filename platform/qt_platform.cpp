@@ -10,7 +10,7 @@
 #include "platform/thread_folder_worker.h"
 #include "platform/popup_menus.h"
 #include "platform/program_starter.h"
-#include "platform/text_bounds.h"
+#include "core/paths/text_bounds.h"
 #include "platform/user_dirs.h"
 #include "platform/xdg_system_info_source.h"
 

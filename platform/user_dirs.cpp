@@ -1,6 +1,6 @@
 #include "platform/user_dirs.h"
 
-#include "core/paths.h"
+#include "core/paths/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
-#include "help_about/frm_help.h"
-#include "help_about/help_about.h"
+#include "ui/help_about/frm_help.h"
+#include "ui/help_about/help_about.h"
 #include "platform/message_boxes.h"
 #include "platform/window_close_watch.h"
 #include "support/window_fixture.h"

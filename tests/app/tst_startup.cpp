@@ -1,8 +1,8 @@
-#include "help_about/help_about.h"
-#include "playlist/playlist_model.h"
-#include "playlist/playlist_panel.h"
+#include "ui/help_about/help_about.h"
+#include "core/playlist/playlist_model.h"
+#include "ui/playlist/playlist_panel.h"
 #include "support/window_fixture.h"
-#include "engine/transport_panel.h"
+#include "ui/transport/transport_panel.h"
 #include "platform/twips.h"
 
 #include <QAction>

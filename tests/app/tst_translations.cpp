@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 #include "app/translations.h"
-#include "help_about/frm_about.h"
+#include "ui/help_about/frm_about.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -78,8 +78,8 @@ private slots:
     void everyTextIsTranslated_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("German") << QStringLiteral(VARNOLA_SOURCE_DIR "/translations/varnola_de.ts");
-        QTest::newRow("French") << QStringLiteral(VARNOLA_SOURCE_DIR "/translations/varnola_fr.ts");
+        QTest::newRow("German") << QStringLiteral(VARNOLA_SOURCE_DIR "/app/translations/varnola_de.ts");
+        QTest::newRow("French") << QStringLiteral(VARNOLA_SOURCE_DIR "/app/translations/varnola_fr.ts");
     }
     void everyTextIsTranslated()
     {

@@ -1,4 +1,4 @@
-#include "core/contrast.h"
+#include "core/contrast/contrast.h"
 
 #include <QTest>
 

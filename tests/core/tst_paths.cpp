@@ -1,4 +1,4 @@
-#include "core/paths.h"
+#include "core/paths/paths.h"
 
 #include <QDir>
 #include <QFile>

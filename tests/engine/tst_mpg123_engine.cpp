@@ -1,7 +1,7 @@
 // The real engine, played through SDL's disk driver: what reaches the "device" is compared with
 // libmpg123's own decode of the same file, and the events are checked in their exact order.
 
-#include "core/paths.h"
+#include "core/paths/paths.h"
 #include "engine/mpg123_engine.h"
 #include "engine/sdl_audio.h"
 

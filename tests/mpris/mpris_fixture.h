@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/transport_panel.h"
+#include "ui/transport/transport_panel.h"
 #include "mpris/mpris.h"
-#include "player/player.h"
+#include "ui/player/player.h"
 #include "support/component_fixture.h"
 
 #include <QTest>

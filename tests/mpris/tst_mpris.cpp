@@ -1,8 +1,8 @@
-#include "core/paths.h"
+#include "core/paths/paths.h"
 #include "mpris/mpris_values.h"
-#include "playlist/playlist_model.h"
+#include "core/playlist/playlist_model.h"
 #include "mpris_fixture.h"
-#include "player/path_rules.h"
+#include "core/paths/path_rules.h"
 
 #include <QApplication>
 #include <QDBusArgument>

@@ -3,7 +3,7 @@
 #include "platform/twips.h"
 #include "support/controls_fixture.h"
 #include "support/fake_window_context.h"
-#include "title_display/title_display.h"
+#include "ui/title_display/title_display.h"
 
 #include <QWidget>
 

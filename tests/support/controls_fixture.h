@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/main_controls.h"
-#include "browser/dir_list.h"
-#include "browser/file_list.h"
-#include "playlist/playlist_model.h"
-#include "playlist/playlist_view.h"
+#include "ui/main_controls.h"
+#include "ui/browser/dir_list.h"
+#include "ui/browser/file_list.h"
+#include "core/playlist/playlist_model.h"
+#include "ui/playlist/playlist_view.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/window_context.h"
+#include "ui/window_context.h"
 #include "support/fake_engine.h"
 #include "support/fake_platform.h"
-#include "title_display/title_display.h"
+#include "ui/title_display/title_display.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/contrast.h"
+#include "core/contrast/contrast.h"
 
 #include <QColor>
 #include <QHash>
