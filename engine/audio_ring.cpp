@@ -32,7 +32,7 @@ void AudioRing::waitForReader() const
 std::size_t AudioRing::available() const
 {
     const std::uint64_t w = m_write.load(std::memory_order_acquire);
-    const std::uint64_t r = m_read.load(std::memory_order_acquire);
+    const std::uint64_t r = m_read.load(std::memory_order_seq_cst);
     return w > r ? static_cast<std::size_t>(w - r) : 0;
 }
 
@@ -75,7 +75,7 @@ std::size_t AudioRing::read(std::int16_t *out, std::size_t frames)
         }
         std::uint64_t expected = r;
         // A clear() meanwhile: what was copied belongs to the content dropped.
-        if (!m_read.compare_exchange_strong(expected, r + n, std::memory_order_acq_rel))
+        if (!m_read.compare_exchange_strong(expected, r + n, std::memory_order_seq_cst))
             n = 0;
     }
     m_reading.store(false, std::memory_order_release);

@@ -224,7 +224,6 @@ void PlaybackWorker::run()
         // The output's pull looks at this flag after it read; looked at the ring again after
         // raising it, a pull in between is not missed.
         m_producerWaiting.store(true);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         if (!ringWantsProducer())
             m_wake.wait(ticket);
         m_producerWaiting.store(false);
@@ -525,9 +524,9 @@ void PlaybackWorker::decodeChunk()
 
 std::size_t PlaybackWorker::pull(std::int16_t *out, std::size_t frames)
 {
+    // The ring's position moves before the flag is looked at, both in sequential order (see run()).
     const std::size_t got = m_ring.read(out, frames);
     // Wake the decoder for a refill, or to tell the output that the track is all handed over.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_producerWaiting.load()) {
         const bool refill = !m_eof.load() && m_ring.space() >= m_ring.capacity() / 2;
         const bool handedOver = m_eof.load() && m_ring.available() == 0 && !m_finishing.load();

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <sys/time.h>
+#include <thread>
 
 namespace {
 
@@ -497,40 +498,41 @@ void PulseOutput::publishLocked()
             }
         }
     }
-    const std::uint32_t seq = m_timingSeq.load(std::memory_order_relaxed);
-    m_timingSeq.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    m_pubMode.store(t.mode, std::memory_order_relaxed);
-    m_pubEpoch.store(t.epoch, std::memory_order_relaxed);
-    m_pubWritten.store(t.written, std::memory_order_relaxed);
-    m_pubWriteIndex.store(t.writeIndex, std::memory_order_relaxed);
-    m_pubReadIndex.store(t.readIndex, std::memory_order_relaxed);
-    m_pubBytesPerSecond.store(t.bytesPerSecond, std::memory_order_relaxed);
-    m_pubFrameBytes.store(t.frameBytes, std::memory_order_relaxed);
-    m_pubStampUsec.store(t.stampUsec, std::memory_order_relaxed);
-    m_pubRunning.store(t.running, std::memory_order_relaxed);
-    m_timingSeq.store(seq + 2, std::memory_order_release);
+    const std::uint32_t seq = m_timingSeq.load();
+    m_timingSeq.store(seq + 1);
+    m_pubMode.store(t.mode);
+    m_pubEpoch.store(t.epoch);
+    m_pubWritten.store(t.written);
+    m_pubWriteIndex.store(t.writeIndex);
+    m_pubReadIndex.store(t.readIndex);
+    m_pubBytesPerSecond.store(t.bytesPerSecond);
+    m_pubFrameBytes.store(t.frameBytes);
+    m_pubStampUsec.store(t.stampUsec);
+    m_pubRunning.store(t.running);
+    m_timingSeq.store(seq + 2);
 }
 
 PulseOutput::Timing PulseOutput::snapshot() const
 {
     Timing t;
     for (;;) {
-        const std::uint32_t seq = m_timingSeq.load(std::memory_order_acquire);
-        if (seq & 1u)
-            continue; // being written: a few stores
-        t.mode = m_pubMode.load(std::memory_order_relaxed);
-        t.epoch = m_pubEpoch.load(std::memory_order_relaxed);
-        t.written = m_pubWritten.load(std::memory_order_relaxed);
-        t.writeIndex = m_pubWriteIndex.load(std::memory_order_relaxed);
-        t.readIndex = m_pubReadIndex.load(std::memory_order_relaxed);
-        t.bytesPerSecond = m_pubBytesPerSecond.load(std::memory_order_relaxed);
-        t.frameBytes = m_pubFrameBytes.load(std::memory_order_relaxed);
-        t.stampUsec = m_pubStampUsec.load(std::memory_order_relaxed);
-        t.running = m_pubRunning.load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
-        if (m_timingSeq.load(std::memory_order_relaxed) == seq)
+        const std::uint32_t seq = m_timingSeq.load();
+        if (seq & 1u) {
+            std::this_thread::yield(); // being written: a few stores
+            continue;
+        }
+        t.mode = m_pubMode.load();
+        t.epoch = m_pubEpoch.load();
+        t.written = m_pubWritten.load();
+        t.writeIndex = m_pubWriteIndex.load();
+        t.readIndex = m_pubReadIndex.load();
+        t.bytesPerSecond = m_pubBytesPerSecond.load();
+        t.frameBytes = m_pubFrameBytes.load();
+        t.stampUsec = m_pubStampUsec.load();
+        t.running = m_pubRunning.load();
+        if (m_timingSeq.load() == seq)
             return t;
+        std::this_thread::yield();
     }
 }
 

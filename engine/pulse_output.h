@@ -118,6 +118,7 @@ private:
     std::string m_lastDiagnostic;
 
     // A sequence lock around the snapshot: odd while it is written. Readers retry, never wait.
+    // All in sequential order, so that a reader that saw any new value sees the count move.
     std::atomic<std::uint32_t> m_timingSeq{0};
     std::atomic<int> m_pubMode{Timing::None};
     std::atomic<std::uint32_t> m_pubEpoch{0};
