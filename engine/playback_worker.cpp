@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <pthread.h>
 
 namespace {
@@ -63,8 +64,9 @@ PlaybackWorker::~PlaybackWorker()
         std::lock_guard lock(m_mutex);
         m_quit = true;
     }
-    m_workerCv.notify_all();
+    m_wake.notify();
     m_thread.join();
+    delete m_failure.exchange(nullptr);
 }
 
 void PlaybackWorker::enqueue(Command command, bool newRequest)
@@ -75,7 +77,7 @@ void PlaybackWorker::enqueue(Command command, bool newRequest)
             m_latestRequest = command.serial;
         m_commands.push_back(std::move(command));
     }
-    m_workerCv.notify_all();
+    m_wake.notify();
 }
 
 void PlaybackWorker::open(std::uint64_t serial, const std::string &path, double seconds)
@@ -112,8 +114,11 @@ void PlaybackWorker::setLevel(float gain, bool mute)
 {
     m_gain = gain;
     m_mute = mute;
-    m_pulse.setLevel(gain, mute);
+    // SDL's gain is read by its callback as it copies; the sound server's volume is set under
+    // libpulse's lock, which its thread holds while it pulls: that is the engine thread's to take.
     m_sdl.setLevel(gain, mute);
+    m_levelChanged = true;
+    m_wake.notify();
 }
 
 void PlaybackWorker::prepareForExit()
@@ -133,7 +138,7 @@ double PlaybackWorker::position() const
         rate = m_rate;
         output = m_output;
     }
-    // Outside the ring's lock: the output takes its own, and copies from the ring under it.
+    // Outside the lock: the output answers without a lock of its own.
     const std::int64_t played = output ? output->playedFrames() : 0;
     return rate > 0 ? static_cast<double>(base + played) / static_cast<double>(rate) : 0.0;
 }
@@ -144,79 +149,92 @@ bool PlaybackWorker::isStale(std::uint64_t serial)
     return m_latestRequest != serial;
 }
 
+bool PlaybackWorker::ringWantsProducer() const
+{
+    if (m_phase != Phase::Playing || m_heardAt.load() != 0)
+        return false;
+    if (!m_eof.load())
+        return m_ring.space() >= m_ring.capacity() / 2;
+    return m_ring.available() == 0 && !m_finishing.load();
+}
+
 void PlaybackWorker::run()
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_quit) {
-        if (!m_commands.empty()) {
-            Command command = std::move(m_commands.front());
-            m_commands.pop_front();
-            lock.unlock();
-            handle(command);
-            lock.lock();
+    for (;;) {
+        // Whatever is notified from here on ends the wait below at once.
+        const std::uint32_t ticket = m_wake.ticket();
+        std::optional<Command> command;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quit)
+                break;
+            if (!m_commands.empty()) {
+                command = std::move(m_commands.front());
+                m_commands.pop_front();
+            }
+        }
+        if (command) {
+            handle(*command);
             continue;
         }
-        if (!m_failure.empty()) {
-            const std::string reason = std::move(m_failure);
-            m_failure.clear();
-            lock.unlock();
-            outputFailed(reason);
-            lock.lock();
+        if (m_levelChanged.exchange(false)) {
+            m_pulse.setLevel(m_gain.load(), m_mute.load());
             continue;
         }
-        if (m_outputIdle) {
-            m_outputIdle = false;
-            lock.unlock();
+        if (const std::unique_ptr<std::string> failure{m_failure.exchange(nullptr)}) {
+            outputFailed(*failure);
+            continue;
+        }
+        if (m_outputIdle.exchange(false)) {
             m_sdl.closeIfIdle();
-            lock.lock();
             continue;
         }
         if (m_reconnecting) {
             if (std::chrono::steady_clock::now() < m_retryAt) {
-                m_workerCv.wait_until(lock, m_retryAt);
+                m_wake.waitUntil(ticket, m_retryAt);
                 continue;
             }
-            lock.unlock();
             retryOutput();
-            lock.lock();
             continue;
         }
         if (m_phase == Phase::Playing) {
-            if (m_drained && std::chrono::steady_clock::now() < m_heardAt) {
-                m_workerCv.wait_until(lock, m_heardAt);
+            const std::int64_t heardAt = m_heardAt.load();
+            const std::chrono::steady_clock::time_point at{std::chrono::steady_clock::duration(heardAt)};
+            if (heardAt != 0 && std::chrono::steady_clock::now() < at) {
+                m_wake.waitUntil(ticket, at);
                 continue;
             }
-            if (m_drained) {
-                lock.unlock();
+            if (heardAt != 0) {
                 finishTrack();
-                lock.lock();
                 continue;
             }
             if (m_eof && m_ring.available() == 0 && !m_finishing) {
                 m_finishing = true;
-                AudioOutput *output = m_output;
-                lock.unlock();
-                if (output)
-                    output->finish();
-                lock.lock();
+                if (m_output)
+                    m_output->finish();
                 continue;
             }
             if (!m_eof && !m_filling && m_ring.space() >= m_ring.capacity() / 2)
                 m_filling = true;
             if (!m_eof && m_filling) {
-                lock.unlock();
                 decodeChunk();
-                lock.lock();
                 continue;
             }
         }
-        m_producerWaiting = true;
-        m_workerCv.wait(lock);
-        m_producerWaiting = false;
+        // The output's pull looks at this flag after it read; looked at the ring again after
+        // raising it, a pull in between is not missed.
+        m_producerWaiting.store(true);
+        if (!ringWantsProducer())
+            m_wake.wait(ticket);
+        m_producerWaiting.store(false);
     }
-    AudioOutput *output = m_output;
-    const bool exiting = m_exiting;
-    lock.unlock();
+    AudioOutput *output = nullptr;
+    bool exiting = false;
+    {
+        std::lock_guard lock(m_mutex);
+        output = m_output;
+        exiting = m_exiting;
+    }
     // Nothing may pull from the ring, or call back, once this object goes.
     if (exiting)
         m_sdl.abandon();
@@ -265,11 +283,7 @@ void PlaybackWorker::handle(Command &command)
     case Command::Check: {
         if (m_hooks.beforeCheck)
             m_hooks.beforeCheck();
-        bool busy = false;
-        {
-            std::lock_guard lock(m_mutex);
-            busy = m_output != nullptr;
-        }
+        const bool busy = m_output != nullptr;
         const char *driver = std::getenv("SDL_AUDIODRIVER");
         // Within the 2 s that the window waits for the answer.
         if (busy || ((!driver || !*driver) && m_pulse.connect(nullptr, kRetryConnectMs))) {
@@ -285,12 +299,13 @@ void PlaybackWorker::handle(Command &command)
 
 void PlaybackWorker::resetStream(std::int64_t startFrame)
 {
-    std::lock_guard lock(m_mutex);
+    // Waits for a copy under way: what it took is dropped with the rest.
     m_ring.clear();
     m_eof = false;
     m_finishing = false;
-    m_drained = false;
+    m_heardAt = 0;
     m_filling = true;
+    std::lock_guard lock(m_mutex);
     m_baseFrame = startFrame;
 }
 
@@ -333,8 +348,8 @@ void PlaybackWorker::openTrack(const Command &command)
     {
         std::lock_guard lock(m_mutex);
         m_rate = decoder->rate();
-        m_ring.reset(kRingFrames, decoder->channels());
     }
+    m_ring.reset(kRingFrames, decoder->channels());
     m_decoder = std::move(decoder);
     m_phase = Phase::Paused;
     if (command.seconds > 0)
@@ -356,14 +371,8 @@ bool PlaybackWorker::fillLead(AudioOutput *output, std::uint64_t serial)
 {
     // Some sound in hand before the output asks for it.
     const std::size_t lead = std::min(output->leadFrames(static_cast<int>(m_rate)), m_ring.capacity());
-    for (;;) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_eof || m_ring.available() >= lead)
-                break;
-        }
+    while (!m_eof && m_ring.available() < lead)
         decodeChunk();
-    }
     return !isStale(serial);
 }
 
@@ -395,11 +404,7 @@ void PlaybackWorker::startOutput(std::uint64_t serial)
 
 void PlaybackWorker::resumeOutput(std::uint64_t serial)
 {
-    AudioOutput *output = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        output = m_output;
-    }
+    AudioOutput *output = m_output;
     if (!output) {
         startOutput(serial); // the start was overtaken by a pause
         return;
@@ -428,13 +433,8 @@ void PlaybackWorker::seekTo(double seconds)
         target = std::min(target, length);
     resetStream(target);
     m_decoder->seek(target);
-    AudioOutput *output = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        output = m_output;
-    }
-    if (output)
-        output->flush();
+    if (m_output)
+        m_output->flush();
 }
 
 void PlaybackWorker::finishTrack()
@@ -447,11 +447,10 @@ void PlaybackWorker::outputFailed(const std::string &reason)
 {
     if (m_phase != Phase::Playing && m_phase != Phase::Paused)
         return;
-    AudioOutput *output = nullptr;
+    AudioOutput *output = m_output;
     std::int64_t base = 0;
     {
         std::lock_guard lock(m_mutex);
-        output = m_output;
         base = m_baseFrame;
     }
     if (output != &m_pulse || !m_pulse.serverGone() || !m_decoder) {
@@ -509,58 +508,53 @@ void PlaybackWorker::retryOutput()
 void PlaybackWorker::decodeChunk()
 {
     std::size_t frames = 0;
-    std::int16_t *area = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        area = m_ring.writeArea(&frames);
-    }
+    std::int16_t *area = m_ring.writeArea(&frames);
     frames = std::min(frames, kChunkFrames);
-    // The free area is the producer's alone: no lock while decoding.
+    // The free area is the producer's alone.
     const std::size_t got = frames > 0 && m_decoder ? m_decoder->read(area, frames) : 0;
-    AudioOutput *output = nullptr;
-    {
-        std::lock_guard lock(m_mutex);
-        if (got > 0)
-            m_ring.commit(got);
-        else if (frames > 0)
-            m_eof = true;
-        if (m_ring.space() < kChunkFrames)
-            m_filling = false;
-        output = m_output;
-    }
-    if (output && got > 0)
-        output->dataReady();
+    if (got > 0)
+        m_ring.commit(got);
+    else if (frames > 0)
+        m_eof = true;
+    if (m_ring.space() < kChunkFrames)
+        m_filling = false;
+    if (m_output && got > 0)
+        m_output->dataReady();
 }
 
 std::size_t PlaybackWorker::pull(std::int16_t *out, std::size_t frames)
 {
-    std::lock_guard lock(m_mutex);
+    // The ring's position moves before the flag is looked at, both in sequential order (see run()).
     const std::size_t got = m_ring.read(out, frames);
     // Wake the decoder for a refill, or to tell the output that the track is all handed over.
-    if (m_producerWaiting
-        && ((!m_eof && m_ring.space() >= m_ring.capacity() / 2) || (m_eof && m_ring.available() == 0 && !m_finishing)))
-        m_workerCv.notify_one();
+    if (m_producerWaiting.load()) {
+        const bool refill = !m_eof.load() && m_ring.space() >= m_ring.capacity() / 2;
+        const bool handedOver = m_eof.load() && m_ring.available() == 0 && !m_finishing.load();
+        if (refill || handedOver)
+            m_wake.notify();
+    }
     return got;
 }
 
 void PlaybackWorker::drained(std::chrono::steady_clock::time_point heardAt)
 {
-    std::lock_guard lock(m_mutex);
-    m_heardAt = m_drained ? std::min(m_heardAt, heardAt) : heardAt;
-    m_drained = true;
-    m_workerCv.notify_one();
+    // The earliest time told since the end was asked for.
+    const std::int64_t at = std::max<std::int64_t>(1, heardAt.time_since_epoch().count());
+    std::int64_t told = m_heardAt.load();
+    while (!m_heardAt.compare_exchange_weak(told, told == 0 ? at : std::min(told, at))) {
+    }
+    m_wake.notify();
 }
 
 void PlaybackWorker::outputIdle()
 {
-    std::lock_guard lock(m_mutex);
     m_outputIdle = true;
-    m_workerCv.notify_one();
+    m_wake.notify();
 }
 
 void PlaybackWorker::failed(const std::string &reason)
 {
-    std::lock_guard lock(m_mutex);
-    m_failure = reason;
-    m_workerCv.notify_one();
+    // Rare (a sound server went away): the text is handed over without a lock.
+    delete m_failure.exchange(new std::string(reason));
+    m_wake.notify();
 }

@@ -5,9 +5,9 @@
 #include "engine/mp3_decoder.h"
 #include "engine/pulse_output.h"
 #include "engine/sdl_audio.h"
+#include "engine/wake_signal.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -19,8 +19,9 @@
 // Opens and decodes on its own thread into a bounded ring that the sound output drains.
 // Requests carry a serial; every result is reported with the serial of the request it answers,
 // and an open that finishes after a newer request was made is dropped without a sound.
-// Nothing wakes while nothing plays: the thread sleeps on a condition variable and the output is
-// corked or closed when paused or stopped.
+// Nothing wakes while nothing plays: the thread sleeps on a WakeSignal and the output is corked or
+// closed when paused or stopped. The output's thread takes no lock here: it copies from a lock-free
+// ring and wakes the engine's thread through the signal.
 class PlaybackWorker : private AudioOutput::Source
 {
 public:
@@ -104,6 +105,8 @@ private:
     // release: the track was heard to its end, and the output may stay open for the next.
     void dropTrack(Phase phase, bool release = false);
     void resetStream(std::int64_t startFrame);
+    // What the output's pull wakes the engine's thread for: a refill, or telling it the end.
+    bool ringWantsProducer() const;
     void decodeChunk();
     bool isStale(std::uint64_t serial);
 
@@ -118,25 +121,28 @@ private:
     Phase m_phase = Phase::Idle;
     std::uint64_t m_serial = 0; // of the request being answered
 
-    // Guarded by m_mutex; the output holds it only to copy.
+    // Guarded by m_mutex, which the window's thread and the engine's take, never the output's.
     mutable std::mutex m_mutex;
-    std::condition_variable m_workerCv;
     std::deque<Command> m_commands;
     std::uint64_t m_latestRequest = 0;
     bool m_quit = false;
     bool m_exiting = false;
-    AudioRing m_ring;
     long m_rate = 0;
-    bool m_eof = false;          // the decoder has nothing more for the ring
-    bool m_finishing = false;    // ... the output has been told so
-    bool m_drained = false;      // ... and has played it, or will have at m_heardAt
-    std::chrono::steady_clock::time_point m_heardAt;
-    std::string m_failure;       // the output stopped working
-    bool m_outputIdle = false;   // an output left open has been unused for a while
-    bool m_filling = true;
-    bool m_producerWaiting = false;
     std::int64_t m_baseFrame = 0; // track frame where the output's count starts
-    AudioOutput *m_output = nullptr; // started for the open track, else null
+    AudioOutput *m_output = nullptr; // started for the open track, else null; written by the engine's thread
+
+    // Between the engine's thread and the output's: no lock, so that the output never waits.
+    WakeSignal m_wake;
+    AudioRing m_ring;
+    std::atomic<bool> m_eof{false};        // the decoder has nothing more for the ring
+    std::atomic<bool> m_finishing{false};  // ... the output has been told so
+    // ... and has played it by this steady-clock time (nanoseconds), 0 until then
+    std::atomic<std::int64_t> m_heardAt{0};
+    std::atomic<std::string *> m_failure{nullptr}; // the output stopped working: why
+    std::atomic<bool> m_outputIdle{false};  // an output left open has been unused for a while
+    std::atomic<bool> m_producerWaiting{false};
+    std::atomic<bool> m_levelChanged{false}; // the stream volume is to be set on the engine's thread
+    bool m_filling = true;                   // owned by the engine's thread
 
     // Owned by the worker thread: the sound server went away under the open track, whose decoder
     // waits at the frame that had been heard; tried again at m_retryAt until m_lostAt + the limit.

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <sys/time.h>
+#include <thread>
 
 namespace {
 
@@ -212,6 +213,7 @@ bool PulseOutput::connect(std::string *error, int timeoutMs, bool quiet)
     dropContextLocked();
     m_broken = false;
     m_serverGone = false;
+    publishLocked();
 
     pa_proplist *props = pa().pa_proplist_new();
     pa().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Varnola");
@@ -277,8 +279,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
         if (pa_operation *o = pa().pa_stream_proplist_update(m_stream, PA_UPDATE_REPLACE, props, nullptr, nullptr))
             pa().pa_operation_unref(o);
         pa().pa_proplist_free(props);
-        m_written = 0;
-        m_heard = 0;
+        newCountLocked();
         m_source = source;
         requestTimingLocked();
         const std::size_t writable = pa().pa_stream_writable_size(m_stream);
@@ -321,8 +322,7 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
     pa_cvolume volume{};
     pa().pa_cvolume_set(&volume, spec.channels,
                         m_mute ? PA_VOLUME_MUTED : pa().pa_sw_volume_from_linear(m_gain.load()));
-    m_written = 0;
-    m_heard = 0;
+    newCountLocked();
     m_corked = false;
     m_timingRetries = kTimingRetries;
     m_source = source;
@@ -342,8 +342,10 @@ bool PulseOutput::start(const Format &format, const std::string &title, Source *
         else if (!streamReadyLocked())
             why = contextErrorLocked();
     }
-    if (why.empty())
+    if (why.empty()) {
+        publishLocked();
         return true;
+    }
     dropStreamLocked();
     printDiagnostic("sound: PulseAudio cannot open a stream: " + why);
     if (error)
@@ -364,6 +366,7 @@ void PulseOutput::corkLocked(bool cork, bool wait)
     else if (o)
         pa().pa_operation_unref(o);
     requestTimingLocked();
+    publishLocked();
 }
 
 void PulseOutput::cancelDrainLocked()
@@ -409,9 +412,9 @@ void PulseOutput::flush()
     corkLocked(true, true);
     if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
         pa().pa_operation_unref(o);
-    m_written = 0;
-    m_heard = 0;
+    newCountLocked();
     requestTimingLocked();
+    publishLocked();
     if (playing)
         corkLocked(false, false);
 }
@@ -438,55 +441,138 @@ void PulseOutput::stop()
     corkLocked(true, false);
     if (pa_operation *o = pa().pa_stream_flush(m_stream, nullptr, nullptr))
         pa().pa_operation_unref(o);
+    newCountLocked();
+    publishLocked();
+}
+
+namespace {
+
+constexpr std::uint64_t kValueMask = (std::uint64_t(1) << 48) - 1;
+
+std::uint64_t tagged(std::uint32_t epoch, std::int64_t value)
+{
+    return (std::uint64_t(epoch & 0xffff) << 48) | (static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)) & kValueMask);
+}
+
+std::int64_t valueIn(std::uint64_t word, std::uint32_t epoch)
+{
+    return (word >> 48) == (epoch & 0xffff) ? static_cast<std::int64_t>(word & kValueMask) : 0;
+}
+
+std::int64_t steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void PulseOutput::newCountLocked()
+{
     m_written = 0;
-    m_heard = 0;
+    ++m_epoch;
+}
+
+void PulseOutput::publishLocked()
+{
+    Timing t;
+    t.epoch = m_epoch;
+    if (m_broken) {
+        t.mode = Timing::Broken;
+        t.written = m_heardWhenBroken;
+    } else if (streamReadyLocked()) {
+        const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
+        // No timing yet (just started or flushed): nothing has been heard.
+        if (timing && !timing->write_index_corrupt && !timing->read_index_corrupt) {
+            t.mode = Timing::Live;
+            t.written = m_written;
+            t.frameBytes = static_cast<double>(m_frameBytes);
+            t.bytesPerSecond = static_cast<double>(m_format.rate) * t.frameBytes;
+            t.writeIndex = static_cast<double>(timing->write_index);
+            // What the server had read, less what its sink still held, plus the time played since.
+            t.readIndex = static_cast<double>(timing->read_index);
+            if (!m_corked) {
+                t.readIndex -= static_cast<double>(timing->sink_usec) * 1e-6 * t.bytesPerSecond;
+                t.running = timing->playing && pa().pa_stream_is_suspended(m_stream) != 1;
+                t.stampUsec = static_cast<std::int64_t>(timing->timestamp.tv_sec) * 1000000 + timing->timestamp.tv_usec;
+            }
+        }
+    }
+    const std::uint32_t seq = m_timingSeq.load();
+    m_timingSeq.store(seq + 1);
+    m_pubMode.store(t.mode);
+    m_pubEpoch.store(t.epoch);
+    m_pubWritten.store(t.written);
+    m_pubWriteIndex.store(t.writeIndex);
+    m_pubReadIndex.store(t.readIndex);
+    m_pubBytesPerSecond.store(t.bytesPerSecond);
+    m_pubFrameBytes.store(t.frameBytes);
+    m_pubStampUsec.store(t.stampUsec);
+    m_pubRunning.store(t.running);
+    m_timingSeq.store(seq + 2);
+}
+
+PulseOutput::Timing PulseOutput::snapshot() const
+{
+    Timing t;
+    for (;;) {
+        const std::uint32_t seq = m_timingSeq.load();
+        if (seq & 1u) {
+            std::this_thread::yield(); // being written: a few stores
+            continue;
+        }
+        t.mode = m_pubMode.load();
+        t.epoch = m_pubEpoch.load();
+        t.written = m_pubWritten.load();
+        t.writeIndex = m_pubWriteIndex.load();
+        t.readIndex = m_pubReadIndex.load();
+        t.bytesPerSecond = m_pubBytesPerSecond.load();
+        t.frameBytes = m_pubFrameBytes.load();
+        t.stampUsec = m_pubStampUsec.load();
+        t.running = m_pubRunning.load();
+        if (m_timingSeq.load() == seq)
+            return t;
+        std::this_thread::yield();
+    }
+}
+
+std::int64_t PulseOutput::heardBy(const Timing &t)
+{
+    if (t.mode == Timing::Broken)
+        return t.written;
+    if (t.mode != Timing::Live)
+        return 0;
+    double heard = t.readIndex;
+    if (t.running) {
+        timeval tv{};
+        gettimeofday(&tv, nullptr);
+        const double since = static_cast<double>((static_cast<std::int64_t>(tv.tv_sec) * 1000000 + tv.tv_usec) - t.stampUsec) * 1e-6;
+        heard += std::max(0.0, since) * t.bytesPerSecond;
+    }
+    const double queued = t.writeIndex - std::min(heard, t.writeIndex);
+    const auto queuedFrames = static_cast<std::int64_t>(queued / t.frameBytes);
+    // Snapshots taken around a drain or an underrun can disagree by the sink's latency.
+    std::uint64_t told = m_heard.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::int64_t now = std::clamp<std::int64_t>(std::max(valueIn(told, t.epoch), t.written - queuedFrames), 0, t.written);
+        if (m_heard.compare_exchange_weak(told, tagged(t.epoch, now), std::memory_order_relaxed))
+            return now;
+    }
 }
 
 std::int64_t PulseOutput::playedFrames()
 {
-    if (!m_loopRunning.load())
-        return 0;
-    LoopLock lock(m_loop);
-    // After the server went away: what had been heard by then.
-    if (m_broken)
-        return m_heard;
-    if (!streamReadyLocked())
-        return 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastTiming >= kTimingInterval)
-        requestTimingLocked();
-    return heardLocked();
-}
-
-std::int64_t PulseOutput::heardLocked()
-{
-    const pa_timing_info *timing = pa().pa_stream_get_timing_info(m_stream);
-    // No timing yet (just started or flushed): nothing has been heard.
-    if (!timing || timing->write_index_corrupt || timing->read_index_corrupt)
-        return 0;
-    // What the server had read, less what its sink still held, plus the time played since.
-    const double bytesPerSecond = static_cast<double>(m_format.rate) * static_cast<double>(m_frameBytes);
-    double heard = static_cast<double>(timing->read_index);
-    if (!m_corked) {
-        heard -= static_cast<double>(timing->sink_usec) * 1e-6 * bytesPerSecond;
-        if (timing->playing && pa().pa_stream_is_suspended(m_stream) != 1) {
-            timeval tv{};
-            gettimeofday(&tv, nullptr);
-            const double since = static_cast<double>(tv.tv_sec - timing->timestamp.tv_sec)
-                                 + static_cast<double>(tv.tv_usec - timing->timestamp.tv_usec) * 1e-6;
-            heard += std::max(0.0, since) * bytesPerSecond;
-        }
-    }
-    const double queued = static_cast<double>(timing->write_index) - std::min(heard, static_cast<double>(timing->write_index));
-    const auto queuedFrames = static_cast<std::int64_t>(queued / static_cast<double>(m_frameBytes));
-    // Snapshots taken around a drain or an underrun can disagree by the sink's latency.
-    m_heard = std::clamp<std::int64_t>(std::max(m_heard, m_written - queuedFrames), 0, m_written);
-    return m_heard;
+    const Timing t = snapshot();
+    // The next write asks the server for a fresh snapshot; between them the clock runs on.
+    if (t.mode == Timing::Live && steadyNs() - m_lastTimingNs.load(std::memory_order_relaxed)
+                                      >= std::chrono::nanoseconds(kTimingInterval).count())
+        m_timingWanted.store(true, std::memory_order_relaxed);
+    return heardBy(t);
 }
 
 void PulseOutput::requestTimingLocked()
 {
-    m_lastTiming = std::chrono::steady_clock::now();
+    m_lastTimingNs.store(steadyNs(), std::memory_order_relaxed);
     if (pa_operation *o = pa().pa_stream_update_timing_info(m_stream, &PulseOutput::timingUpdated, this))
         pa().pa_operation_unref(o);
 }
@@ -494,6 +580,8 @@ void PulseOutput::requestTimingLocked()
 void PulseOutput::timingUpdated(pa_stream *stream, int success, void *self)
 {
     auto *me = static_cast<PulseOutput *>(self);
+    if (stream == me->m_stream)
+        me->publishLocked();
     if (!success || stream != me->m_stream || me->m_corked || me->m_timingRetries <= 0 || !me->streamReadyLocked())
         return;
     const pa_timing_info *timing = pa().pa_stream_get_timing_info(stream);
@@ -536,6 +624,7 @@ void PulseOutput::sinkChanged(pa_stream *stream, void *self)
     if (!me->m_corked)
         me->m_timingRetries = kTimingRetries;
     me->requestTimingLocked();
+    me->publishLocked();
 }
 
 void PulseOutput::setLevel(float gain, bool mute)
@@ -576,6 +665,8 @@ void PulseOutput::writeLocked(std::size_t bytes)
 {
     if (!m_source || !streamReadyLocked() || m_frameBytes == 0)
         return;
+    if (m_timingWanted.exchange(false))
+        requestTimingLocked();
     const std::int64_t before = m_written;
     while (bytes >= m_frameBytes) {
         void *data = nullptr;
@@ -601,6 +692,7 @@ void PulseOutput::writeLocked(std::size_t bytes)
     const auto prebuffer = static_cast<std::int64_t>(kPrebufferSeconds * m_format.rate);
     if (m_timingRetries > 0 && !m_corked && before < prebuffer && m_written >= prebuffer)
         requestTimingLocked();
+    publishLocked();
 }
 
 void PulseOutput::dropStreamLocked()
@@ -616,9 +708,9 @@ void PulseOutput::dropStreamLocked()
         pa().pa_stream_disconnect(m_stream);
     pa().pa_stream_unref(m_stream);
     m_stream = nullptr;
-    m_written = 0;
-    m_heard = 0;
+    newCountLocked();
     m_timingRetries = 0;
+    publishLocked();
 }
 
 void PulseOutput::dropContextLocked()
@@ -647,9 +739,14 @@ void PulseOutput::failLocked(const std::string &reason, bool serverGone)
     m_serverGone = serverGone;
     // What had been heard when the server went: the engine goes on from there. (The context
     // fails before its streams, so the last snapshot is still at hand.)
-    if (streamReadyLocked())
-        heardLocked();
+    if (streamReadyLocked()) {
+        publishLocked();
+        m_heardWhenBroken = heardBy(snapshot());
+    } else {
+        m_heardWhenBroken = 0;
+    }
     m_broken = true;
+    publishLocked();
     // The engine says on standard error what came of it.
     if (m_source)
         m_source->failed("the sound server (PulseAudio) went away: " + reason);
@@ -669,6 +766,8 @@ void PulseOutput::streamStateChanged(pa_stream *stream, void *self)
     auto *me = static_cast<PulseOutput *>(self);
     if (pa().pa_stream_get_state(stream) == PA_STREAM_FAILED && me->m_stream == stream)
         me->failLocked(me->contextErrorLocked(), false);
+    else if (me->m_stream == stream)
+        me->publishLocked();
     pa().pa_threaded_mainloop_signal(me->m_loop, 0);
 }
 

@@ -40,7 +40,8 @@ public:
     void flush() override;
     void finish() override;
     void stop() override;
-    // After the server went away: the frames heard until then.
+    // After the server went away: the frames heard until then. Any thread, without a lock: read
+    // from the last snapshot that the holders of libpulse's lock published.
     std::int64_t playedFrames() override;
     // The last failure was the server going away (not only the stream ending).
     bool serverGone();
@@ -58,10 +59,29 @@ private:
     void cancelDrainLocked();
     void writeLocked(std::size_t bytes);
     void applyLevelLocked();
-    // Timing for the position: asked for after cork and flush, and when the position is read.
+    // Timing for the position: asked for after cork and flush, and at the next write after the
+    // position was read from a snapshot a few seconds old.
     void requestTimingLocked();
-    // Frames heard by the last snapshot and the clock since; never less than told before.
-    std::int64_t heardLocked();
+    // What the position is computed from, published for readers that hold no lock.
+    struct Timing
+    {
+        enum Mode { None, Live, Broken };
+        int mode = None;
+        std::uint32_t epoch = 0;   // of the count: a start, flush or stop begins a new one
+        std::int64_t written = 0;  // Live: frames written; Broken: the frames heard by then
+        double writeIndex = 0;     // bytes, as the server's timing says
+        double readIndex = 0;      // bytes heard at the stamp
+        double bytesPerSecond = 0;
+        double frameBytes = 0;
+        std::int64_t stampUsec = 0;
+        bool running = false;      // the position moves with the clock from the stamp
+    };
+    void publishLocked();
+    Timing snapshot() const;
+    // Frames heard by a snapshot and the clock since; never less than told before in its epoch.
+    std::int64_t heardBy(const Timing &timing);
+    // A new count: nothing written, nothing heard.
+    void newCountLocked();
     void dropStreamLocked();
     void dropContextLocked();
     void failLocked(const std::string &reason, bool serverGone);
@@ -86,16 +106,33 @@ private:
     Source *m_source = nullptr; // null while stopped: nothing is pulled
     std::size_t m_frameBytes = 0;
     std::int64_t m_written = 0; // frames since start() or flush()
-    std::int64_t m_heard = 0;   // the position last told: it never goes back
+    std::uint32_t m_epoch = 0;  // of m_written
+    std::int64_t m_heardWhenBroken = 0;
     bool m_corked = false;
     pa_operation *m_drain = nullptr;
     bool m_broken = false;
     bool m_serverGone = false;
     bool m_timedOut = false;
-    std::chrono::steady_clock::time_point m_lastTiming;
     int m_timingRetries = 0; // snapshots still to ask for until one says the stream plays
     pa_time_event *m_timingTimer = nullptr;
     std::string m_lastDiagnostic;
+
+    // A sequence lock around the snapshot: odd while it is written. Readers retry, never wait.
+    // All in sequential order, so that a reader that saw any new value sees the count move.
+    std::atomic<std::uint32_t> m_timingSeq{0};
+    std::atomic<int> m_pubMode{Timing::None};
+    std::atomic<std::uint32_t> m_pubEpoch{0};
+    std::atomic<std::int64_t> m_pubWritten{0};
+    std::atomic<double> m_pubWriteIndex{0};
+    std::atomic<double> m_pubReadIndex{0};
+    std::atomic<double> m_pubBytesPerSecond{0};
+    std::atomic<double> m_pubFrameBytes{0};
+    std::atomic<std::int64_t> m_pubStampUsec{0};
+    std::atomic<bool> m_pubRunning{false};
+    // The position last told, tagged with its epoch (top 16 bits): it never goes back.
+    std::atomic<std::uint64_t> m_heard{0};
+    std::atomic<std::int64_t> m_lastTimingNs{0}; // steady clock
+    std::atomic<bool> m_timingWanted{false};
 
     std::atomic<bool> m_starved{false};
     std::atomic<float> m_gain{1.0f};

@@ -101,7 +101,54 @@ const SdlApi *sdl(std::string *error)
     return &api;
 }
 
+constexpr std::uint64_t kValueMask = (std::uint64_t(1) << 48) - 1;
+
+// A count tagged with the low 16 bits of the epoch it belongs to.
+std::uint64_t tagged(std::uint32_t epoch, std::int64_t value)
+{
+    return (std::uint64_t(epoch & 0xffff) << 48) | (static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)) & kValueMask);
+}
+
+// The count when it belongs to epoch, else 0 (a newer epoch has counted nothing yet).
+std::int64_t valueIn(std::uint64_t word, std::uint32_t epoch)
+{
+    return (word >> 48) == (epoch & 0xffff) ? static_cast<std::int64_t>(word & kValueMask) : 0;
+}
+
 } // namespace
+
+std::uint64_t SdlAudio::pack(const Control &control)
+{
+    return (control.pulling ? 1u : 0u) | (control.finishing ? 2u : 0u)
+           | (std::uint64_t(control.playEpoch & 0x3fffffff) << 2) | (std::uint64_t(control.countEpoch) << 32);
+}
+
+SdlAudio::Control SdlAudio::unpack(std::uint64_t word)
+{
+    Control c;
+    c.pulling = (word & 1u) != 0;
+    c.finishing = (word & 2u) != 0;
+    c.playEpoch = static_cast<std::uint32_t>((word >> 2) & 0x3fffffff);
+    c.countEpoch = static_cast<std::uint32_t>(word >> 32);
+    return c;
+}
+
+void SdlAudio::setPulling(bool pulling, bool newPlay)
+{
+    Control c = control();
+    c.pulling = pulling;
+    if (newPlay)
+        c.playEpoch = (c.playEpoch + 1) & 0x3fffffff;
+    setControl(c);
+}
+
+void SdlAudio::resetTrackCounts()
+{
+    Control c = control();
+    c.finishing = false;
+    ++c.countEpoch;
+    setControl(c);
+}
 
 SdlAudio::~SdlAudio()
 {
@@ -167,20 +214,16 @@ bool SdlAudio::start(const Format &format, const std::string &, Source *source, 
 {
     if (m_device != 0 && !(format == m_format))
         closeDevice();
-    {
-        std::lock_guard lock(m_countLock);
-        m_source = source;
-        resetTrackCountsLocked();
-        m_emptyBuffers = 0;
-        if (m_device != 0) {
-            // Still open from the track before: the next buffer is this track's.
-            m_pulling = true;
-            m_idleFrames = 0;
-            m_idleTold = false;
-            return true;
-        }
+    m_source = source;
+    resetTrackCounts();
+    if (m_device != 0) {
+        // Still open from the track before: the next buffer is this track's.
+        setPulling(true, true);
+        return true;
     }
     m_format = format;
+    m_rate = format.rate;
+    m_channels = format.channels;
     return openDevice(error);
 }
 
@@ -206,13 +249,7 @@ bool SdlAudio::openDevice(std::string *error)
         return false;
     }
     m_device = dev;
-    {
-        std::lock_guard count(m_countLock);
-        m_pulling = true;
-        m_idleFrames = 0;
-        m_idleTold = false;
-        m_emptyBuffers = 0;
-    }
+    setPulling(true, true);
     api->SDL_PauseAudioDevice(dev, 0);
     return true;
 }
@@ -221,11 +258,8 @@ void SdlAudio::closeDevice()
 {
     if (m_device == 0)
         return;
-    {
-        // From here the callback hands out silence: the place is kept where the sound will stop.
-        std::lock_guard count(m_countLock);
-        m_pulling = false;
-    }
+    // From here the callback hands out silence: the place is kept where the sound will stop.
+    setPulling(false, false);
     {
         std::lock_guard lock(sdlLock());
         sdl(nullptr)->SDL_CloseAudioDevice(m_device);
@@ -237,49 +271,34 @@ void SdlAudio::pause()
 {
     // SDL's drivers drop what they hold when a device closes; open, it plays out what it was
     // handed, and the silence after it counts how much of that has been heard.
-    std::lock_guard count(m_countLock);
-    m_pulling = false;
-    m_idleFrames = 0;
-    m_idleTold = false;
+    setPulling(false, true);
 }
 
 bool SdlAudio::resume(std::string *error)
 {
     if (m_device == 0)
         return openDevice(error);
-    std::lock_guard count(m_countLock);
-    m_pulling = true;
-    m_emptyBuffers = 0;
+    setPulling(true, true);
     return true;
-}
-
-void SdlAudio::resetTrackCountsLocked()
-{
-    m_finishing = false;
-    m_consumed = 0;
-    m_heard = 0;
 }
 
 void SdlAudio::flush()
 {
-    std::lock_guard lock(m_countLock);
-    resetTrackCountsLocked();
+    resetTrackCounts();
 }
 
 void SdlAudio::finish()
 {
-    std::lock_guard lock(m_countLock);
-    m_finishing = true;
+    Control c = control();
+    c.finishing = true;
+    setControl(c);
 }
 
 void SdlAudio::abandon()
 {
     if (m_device == 0)
         return;
-    {
-        std::lock_guard count(m_countLock);
-        m_pulling = false;
-    }
+    setPulling(false, false);
     std::lock_guard lock(sdlLock());
     // Under the device's lock: once paused, SDL calls back no more.
     sdl(nullptr)->SDL_PauseAudioDevice(m_device, 1);
@@ -290,39 +309,43 @@ void SdlAudio::abandon()
 void SdlAudio::stop()
 {
     closeDevice();
-    std::lock_guard lock(m_countLock);
-    resetTrackCountsLocked();
+    resetTrackCounts();
 }
 
 void SdlAudio::release()
 {
-    std::lock_guard lock(m_countLock);
-    m_pulling = false;
-    resetTrackCountsLocked();
-    m_idleFrames = 0;
-    m_idleTold = false;
+    Control c = control();
+    c.pulling = false;
+    c.finishing = false;
+    c.playEpoch = (c.playEpoch + 1) & 0x3fffffff;
+    ++c.countEpoch;
+    setControl(c);
 }
 
 void SdlAudio::closeIfIdle()
 {
-    {
-        std::lock_guard lock(m_countLock);
-        if (m_pulling || !m_idleTold)
-            return;
-    }
+    const Control c = control();
+    if (c.pulling || m_idleToldAt.load(std::memory_order_acquire) != std::uint64_t(c.playEpoch) + 1)
+        return;
     closeDevice();
 }
 
 std::int64_t SdlAudio::playedFrames()
 {
-    std::lock_guard lock(m_countLock);
+    const Control c = control();
+    const std::int64_t consumed = valueIn(m_consumedAt.load(std::memory_order_acquire), c.countEpoch);
     // The device holds about one buffer that has been handed over but not heard; after a pause,
     // each frame of silence handed out pushes one of them out.
-    std::int64_t held = bufferFramesFor(m_format.rate);
-    if (!m_pulling)
-        held = std::max<std::int64_t>(0, held - m_idleFrames);
-    m_heard = std::max(m_heard, std::max<std::int64_t>(0, m_consumed - held));
-    return m_heard;
+    std::int64_t held = bufferFramesFor(m_rate.load(std::memory_order_relaxed));
+    if (!c.pulling)
+        held = std::max<std::int64_t>(0, held - valueIn(m_idleAt.load(std::memory_order_acquire), c.playEpoch));
+    const std::int64_t now = std::max<std::int64_t>(0, consumed - held);
+    std::uint64_t told = m_heardAt.load(std::memory_order_relaxed);
+    for (;;) {
+        const std::int64_t heard = std::max(valueIn(told, c.countEpoch), now);
+        if (m_heardAt.compare_exchange_weak(told, tagged(c.countEpoch, heard), std::memory_order_relaxed))
+            return heard;
+    }
 }
 
 void SdlAudio::setLevel(float gain, bool mute)
@@ -339,43 +362,53 @@ void SdlAudio::callback(void *userdata, unsigned char *stream, int bytes)
 void SdlAudio::fill(unsigned char *stream, int bytes)
 {
     auto *out = reinterpret_cast<std::int16_t *>(stream);
-    const auto channels = static_cast<std::size_t>(m_format.channels);
+    const auto channels = static_cast<std::size_t>(m_channels.load(std::memory_order_relaxed));
+    const int rate = m_rate.load(std::memory_order_relaxed);
     const std::size_t frames = static_cast<std::size_t>(bytes) / (channels * sizeof(std::int16_t));
+    const Control c = control();
+    if (c.countEpoch != m_seenCountEpoch) {
+        m_seenCountEpoch = c.countEpoch;
+        m_consumed = 0;
+        m_emptyBuffers = 0;
+    }
+    if (c.playEpoch != m_seenPlayEpoch) {
+        m_seenPlayEpoch = c.playEpoch;
+        m_emptyBuffers = 0;
+        m_idleFrames = 0;
+        m_idleTold = false;
+    }
+    Source *source = m_source.load(std::memory_order_acquire);
     std::size_t got = 0;
     bool drained = false;
     std::chrono::steady_clock::time_point heardAt;
     bool idle = false;
-    Source *source = nullptr;
-    {
-        std::lock_guard lock(m_countLock);
-        source = m_source;
-        if (m_pulling) {
-            got = m_source->pull(out, frames);
-            m_consumed += static_cast<std::int64_t>(got);
-            // After the end, the device and the server behind it still hold the last buffer: its
-            // last frame is heard a buffer after it was handed over. A device that takes buffers
-            // faster than it plays (the disk driver) asks for the next one sooner: then it is now.
-            const auto now = std::chrono::steady_clock::now();
-            if (got > 0) {
-                m_emptyBuffers = 0;
-                m_lastGot = got;
-                m_lastAt = now;
-            } else if (m_finishing) {
-                ++m_emptyBuffers;
-                drained = true;
-                heardAt = now;
-                if (m_emptyBuffers > kPlayOutBuffers)
-                    m_finishing = false;
-                else
-                    heardAt = m_lastAt + std::chrono::microseconds(
-                        (static_cast<std::int64_t>(frames + m_lastGot) * 1000000) / m_format.rate);
-            }
-        } else {
-            m_idleFrames += static_cast<std::int64_t>(frames);
-            if (!m_idleTold && m_idleFrames >= static_cast<std::int64_t>(kIdleSeconds * m_format.rate)) {
-                m_idleTold = true;
-                idle = source != nullptr;
-            }
+    if (c.pulling && source) {
+        got = source->pull(out, frames);
+        m_consumed += static_cast<std::int64_t>(got);
+        m_consumedAt.store(tagged(c.countEpoch, m_consumed), std::memory_order_release);
+        // After the end, the device and the server behind it still hold the last buffer: its
+        // last frame is heard a buffer after it was handed over. A device that takes buffers
+        // faster than it plays (the disk driver) asks for the next one sooner: then it is now.
+        const auto now = std::chrono::steady_clock::now();
+        if (got > 0) {
+            m_emptyBuffers = 0;
+            m_lastGot = got;
+            m_lastAt = now;
+        } else if (c.finishing && m_emptyBuffers <= kPlayOutBuffers) {
+            ++m_emptyBuffers;
+            drained = true;
+            heardAt = now;
+            if (m_emptyBuffers <= kPlayOutBuffers)
+                heardAt = m_lastAt + std::chrono::microseconds(
+                    (static_cast<std::int64_t>(frames + m_lastGot) * 1000000) / rate);
+        }
+    } else if (!c.pulling) {
+        m_idleFrames += static_cast<std::int64_t>(frames);
+        m_idleAt.store(tagged(c.playEpoch, m_idleFrames), std::memory_order_release);
+        if (!m_idleTold && m_idleFrames >= static_cast<std::int64_t>(kIdleSeconds * rate)) {
+            m_idleTold = true;
+            m_idleToldAt.store(std::uint64_t(c.playEpoch) + 1, std::memory_order_release);
+            idle = source != nullptr;
         }
     }
     const std::size_t samples = got * channels;

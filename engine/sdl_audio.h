@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 
 // SDL's audio subsystem as an output: started on first use, shut down with its owner. Used when
@@ -15,7 +14,8 @@
 // copies. The device stays open across tracks of one format and while paused, handing out silence,
 // until it has been unused for a while (closing it can take a few buffers, and reopening costs
 // the sound server's start-up latency). Opening and closing devices go through one lock, as SDL
-// does not guard them against other threads. SDL_AUDIODRIVER and SDL's other variables are left
+// does not guard them against other threads. The callback takes no lock: what the engine's thread
+// tells it, and what it counts, are atomic. SDL_AUDIODRIVER and SDL's other variables are left
 // to the user.
 class SdlAudio : public AudioOutput
 {
@@ -51,31 +51,58 @@ public:
     static int bufferFramesFor(int rate);
 
 private:
+    // What the engine's thread tells the callback, in one word read once a buffer. A new play
+    // epoch starts the idle and end counts anew; a new count epoch the frames consumed and heard.
+    struct Control
+    {
+        bool pulling = false; // the device takes the source's frames, else silence
+        bool finishing = false;
+        std::uint32_t playEpoch = 0;
+        std::uint32_t countEpoch = 0;
+    };
+    static std::uint64_t pack(const Control &control);
+    static Control unpack(std::uint64_t word);
+    Control control() const { return unpack(m_control.load(std::memory_order_acquire)); }
+    // Engine's thread only (the one writer).
+    void setControl(const Control &control) { m_control.store(pack(control), std::memory_order_release); }
+    void setPulling(bool pulling, bool newPlay);
+    // A new track's counts: nothing consumed, nothing heard, no end asked for.
+    void resetTrackCounts();
+
     static void callback(void *userdata, unsigned char *stream, int bytes);
     void fill(unsigned char *stream, int bytes);
     bool startLocked(std::string *error);
     bool openDevice(std::string *error);
     void closeDevice();
-    // A new track's counts: nothing consumed, nothing heard, no end asked for. m_countLock held.
-    void resetTrackCountsLocked();
 
+    // The engine's thread's.
     bool m_started = false;
     bool m_abandoned = false;
     std::uint32_t m_device = 0;
     Format m_format;
-    Source *m_source = nullptr;
 
-    // Shared with the callback.
-    std::mutex m_countLock;
-    std::int64_t m_consumed = 0; // frames handed to the device since start() or flush()
-    std::int64_t m_heard = 0;    // the position last told: it never goes back
-    bool m_pulling = false;      // the device takes the source's frames, else silence
-    bool m_finishing = false;
+    // Read by the callback and by playedFrames() on any thread: no lock, so that the callback
+    // never waits for another thread.
+    std::atomic<std::uint64_t> m_control{0};
+    std::atomic<Source *> m_source{nullptr};
+    std::atomic<int> m_rate{0};
+    std::atomic<int> m_channels{0};
+    std::atomic<float> m_gain{1.0f};
+    std::atomic<bool> m_mute{false};
+    // Written by the callback, each value tagged with the epoch it counts in (the top 16 bits).
+    std::atomic<std::uint64_t> m_consumedAt{0}; // frames handed to the device since start() or flush()
+    std::atomic<std::uint64_t> m_idleAt{0};     // silence handed out since the device stopped pulling
+    std::atomic<std::uint64_t> m_idleToldAt{0}; // the play epoch + 1 in which the owner was told
+    // Written by playedFrames(): the position last told; it never goes back.
+    std::atomic<std::uint64_t> m_heardAt{0};
+
+    // The callback's own (one device thread at a time; the next opens after the last closed).
+    std::uint32_t m_seenPlayEpoch = 0;
+    std::uint32_t m_seenCountEpoch = 0;
+    std::int64_t m_consumed = 0;
     int m_emptyBuffers = 0;
     std::size_t m_lastGot = 0; // frames in the last buffer that held any, handed at m_lastAt
     std::chrono::steady_clock::time_point m_lastAt;
-    std::int64_t m_idleFrames = 0; // silence handed out since the device stopped pulling
+    std::int64_t m_idleFrames = 0;
     bool m_idleTold = false;
-    std::atomic<float> m_gain{1.0f};
-    std::atomic<bool> m_mute{false};
 };

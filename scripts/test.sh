@@ -19,6 +19,19 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
+# The threads of the engine, the tag reader, the playback object and the remote control, under
+# ThreadSanitizer. Only those tests are built here. Qt's own locks are not instrumented: reports
+# inside Qt's libraries alone are suppressed in tests/tsan.supp, none in ours.
+tsan_tests='tst_engine_parts|tst_mpg123_engine|tst_track_tags|tst_mpris|tst_playback'
+echo "== thread sanitizer build"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVARNOLA_WERROR=ON -DVARNOLA_TSAN=ON >/dev/null
+mapfile -t tsan_targets < <(cmake --build build-tsan --target help \
+  | sed -nE 's/^(\.\.\. )?([A-Za-z0-9_]+)(:.*)?$/\2/p' | grep -E "^($tsan_tests)" | grep -v '_autogen' | sort -u)
+cmake --build build-tsan -j"$jobs" --target "${tsan_targets[@]}"
+echo "== tests under ThreadSanitizer: ${tsan_targets[*]}"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -LE e2e -R "^($tsan_tests)"
+
 # --- fuzzers: libFuzzer with ASan+UBSan, a few seconds each: the engine's decoding path from the
 # audio fixtures, the .m3u reader and writer from a few seed playlists, the MPRIS adaptors' calls
 echo "== fuzzers"

@@ -3,14 +3,17 @@
 #include "engine/audio_ring.h"
 #include "engine/mp3_decoder.h"
 #include "engine/pcm_gain.h"
+#include "engine/wake_signal.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -135,6 +138,100 @@ private slots:
         ring.commit(3);
         ring.clear();
         QCOMPARE(ring.available(), std::size_t(0));
+    }
+
+    // The decoder's thread writes and clears while the output's thread reads, as in playback: each
+    // frame carries its round (bumped by every clear) and its place in that round. The reader must
+    // see, of every round, a run from its first frame on without a gap or a repeat, and never an
+    // older round after a newer one: no torn copy, nothing of the cleared content after the clear.
+    void ringBetweenTwoThreads_data()
+    {
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<int>("readStep");
+        QTest::newRow("mono, small reads") << 1 << 3;
+        QTest::newRow("stereo, reads of half the ring") << 2 << 32;
+    }
+    void ringBetweenTwoThreads()
+    {
+        QFETCH(int, channels);
+        QFETCH(int, readStep);
+        const auto ch = static_cast<std::size_t>(channels);
+        constexpr int kRounds = 32; // round * 1000 + place fits a sample
+        AudioRing ring;
+        ring.reset(64, channels);
+        std::atomic<bool> done{false};
+        std::vector<std::pair<int, int>> seen; // round, place: the reader's alone
+        std::thread reader([&] {
+            std::vector<std::int16_t> out(static_cast<std::size_t>(readStep) * ch);
+            while (!done.load()) {
+                const std::size_t got = ring.read(out.data(), static_cast<std::size_t>(readStep));
+                for (std::size_t i = 0; i < got; ++i) {
+                    // Every sample of a frame alike: a torn frame shows.
+                    for (std::size_t c = 1; c < ch; ++c)
+                        if (out[i * ch + c] != out[i * ch])
+                            seen.emplace_back(-1, -1);
+                    seen.emplace_back(out[i * ch] / 1000, out[i * ch] % 1000);
+                }
+                if (got == 0)
+                    std::this_thread::yield();
+            }
+        });
+        for (int round = 0; round < kRounds; ++round) {
+            ring.clear();
+            const int frames = 50 + (round * 37) % 900;
+            for (int place = 0; place < frames;) {
+                std::size_t area = 0;
+                std::int16_t *p = ring.writeArea(&area);
+                const std::size_t n = std::min<std::size_t>({area, 7, static_cast<std::size_t>(frames - place)});
+                for (std::size_t i = 0; i < n * ch; ++i)
+                    p[i] = static_cast<std::int16_t>(round * 1000 + place + static_cast<int>(i / ch));
+                ring.commit(n);
+                place += static_cast<int>(n);
+                if (n == 0)
+                    std::this_thread::yield();
+            }
+        }
+        // What is left is read to the end before the reader stops.
+        while (ring.available() > 0)
+            std::this_thread::yield();
+        done = true;
+        reader.join();
+        QVERIFY(!seen.empty());
+        int round = -1;
+        int next = 0;
+        int roundsSeen = 0;
+        for (const auto &[r, place] : seen) {
+            QVERIFY2(r >= 0, "a torn frame");
+            if (r != round) {
+                QVERIFY2(r > round, "an older round again");
+                QCOMPARE(place, 0); // a round is read from its first frame on
+                round = r;
+                next = 0;
+                ++roundsSeen;
+            }
+            QCOMPARE(place, next);
+            ++next;
+        }
+        QVERIFY(roundsSeen > 1);
+    }
+
+    // A wake that comes after the ticket was taken is never lost, whether it comes before the wait
+    // or during it; the deadline ends a wait nobody ends.
+    void wakeSignalLosesNoWake()
+    {
+        WakeSignal signal;
+        std::uint32_t ticket = signal.ticket();
+        signal.notify();
+        signal.wait(ticket); // returns at once
+        for (int i = 0; i < 200; ++i) {
+            ticket = signal.ticket();
+            std::thread waker([&] { signal.notify(); });
+            signal.wait(ticket);
+            waker.join();
+        }
+        ticket = signal.ticket();
+        signal.waitUntil(ticket, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
+        QCOMPARE(signal.ticket(), ticket);
     }
 
     void gainForVolume_data()
