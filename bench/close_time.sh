@@ -8,9 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-10}
-here=$PWD/tests/e2e
-E2E_NAME=close_time E2E_OUT=$(mktemp -d /tmp/varnola-close.XXXXXX)
-source "$here/lib.sh"
+export E2E_NAME=close_time
+source bench/lib.sh
 cmake --build "$build" --target varnola xclose >/dev/null
 varnola=${VARNOLA:-$build/varnola}
 xclose=$build/tests/e2e/xclose
@@ -19,8 +18,6 @@ xclose=$build/tests/e2e/xclose
 e2e_start_x
 sox -n -r 44100 -c 2 -b 16 "$E2E_TMP/tone.wav" synth 30 sine 440 vol 0.5 2>/dev/null
 lame --quiet -b 192 "$E2E_TMP/tone.wav" "$E2E_TMP/tone.mp3"
-
-now_ms() { date +%s%3N; }
 
 # One round: start, let the track play for 1.5 s, close, time the exit.
 round() {
@@ -51,10 +48,5 @@ series() { # NAME
 
 ( export SDL_AUDIODRIVER=dummy; series "SDL dummy" )
 
-unset SDL_AUDIODRIVER
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
-  --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log"
-E2E_PULSE=started
-e2e_wait 20 "the sound server" pactl info
+e2e_start_pulse
 series "PulseAudio"

@@ -7,32 +7,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 secs=${2:-60}
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+export E2E_NAME=engine_program_cpu
+source bench/lib.sh
+tmp=$E2E_TMP
 
 sox -n -r 44100 -c 2 -b 16 "$tmp/track.wav" synth $((secs + 20)) sine 300-600 gain -10
 lame --quiet -b 192 "$tmp/track.wav" "$tmp/track.mp3"
 rm "$tmp/track.wav"
 
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/displayfd" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 num <"$tmp/displayfd"
-export DISPLAY=":$num" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+e2e_start_x
 export SDL_AUDIODRIVER=dummy
 
 "$build/varnola" "$tmp/track.mp3" >/dev/null 2>&1 &
 pid=$!
-pids+=("$pid")
+E2E_PIDS+=("$pid")
 win=""
 for _ in $(seq 100); do
   win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1) && [[ -n "$win" ]] && break
@@ -40,7 +28,6 @@ for _ in $(seq 100); do
 done
 [[ -n "$win" ]] || { echo "no window" >&2; exit 1; }
 
-tck=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # Per thread, in milliseconds, from the nanosecond counters of schedstat.
 threads() { for t in /proc/"$pid"/task/*; do echo "$(basename "$t") $(tr ' ' _ <"$t/comm") $(cut -d' ' -f1 "$t/schedstat")"; done; }
@@ -53,7 +40,7 @@ measure() { # SECONDS NAME -> CPU seconds used meanwhile; the thread breakdown g
   threads >"$tmp/$2.after"
   join "$tmp/$2.before" "$tmp/$2.after" |
     awk '{ printf "    %-16s %8.1f ms\n", $2, ($5 - $3) / 1e6 }' >"$tmp/$2.threads"
-  awk -v a="$a" -v b="$b" -v t="$tck" 'BEGIN { printf "%.2f", (b - a) / t }'
+  awk -v a="$a" -v b="$b" -v t="$hz" 'BEGIN { printf "%.2f", (b - a) / t }'
 }
 
 sleep 3 # past start-up

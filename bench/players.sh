@@ -11,14 +11,9 @@ top=$(cd "$here/.." && pwd)
 rounds=${1:-5}
 out="$here/out"
 mkdir -p "$out"
-work=$(mktemp -d /tmp/varnola-bench.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  XDG_RUNTIME_DIR="$work/runtime" pulseaudio --kill 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+export E2E_NAME=players
+source "$here/lib.sh"
+work=$E2E_TMP
 
 need=()
 for p in audacious qmmp mpv xvfb xdotool pulseaudio pulseaudio-utils lame sox libx11-dev qt6-base-dev; do
@@ -36,8 +31,8 @@ if [[ -z "${VARNOLA_BIN:-}" ]]; then
   cmake -S "$top" -B "$top/build-release" -DCMAKE_BUILD_TYPE=Release -DVARNOLA_TESTS=OFF >/dev/null
   cmake --build "$top/build-release" -j"$(nproc)" >/dev/null
 fi
-gcc -O2 -o "$out/maptime" "$here/maptime.c" -lX11
-g++ -O2 -std=c++17 -fPIC -o "$out/bare_qt" "$here/bare_qt/main.cpp" $(pkg-config --cflags --libs Qt6Widgets)
+build_maptime "$out"
+build_bare_qt "$out"
 
 echo "== media"
 if [[ ! -s "$out/ten-minutes.mp3" ]]; then
@@ -53,58 +48,11 @@ for i in $(seq -w 1 10000); do ln -s "$out/short.mp3" "$work/tracks/track$i.mp3"
 for i in $(seq -w 1 10000); do printf '%s\r\n' "$work/tracks/track$i.mp3"; done >"$work/list.m3u"
 
 echo "== private X server and sound server"
-start_x() { # a private X server on a free display; started again should one die
-  local fifo="$work/displayfd"
-  rm -f "$fifo"; mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-  pids+=($!)
-  local num
-  read -r -t 20 num <"$fifo"
-  export DISPLAY=":$num"
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-}
-ensure_x() { xdpyinfo >/dev/null 2>&1 || start_x; }
-start_x
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-pulseaudio -D --exit-idle-time=-1 -n --load=module-null-sink --load=module-native-protocol-unix 2>/dev/null
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# The X server is started again should one die; the runtime folder, and the sound server in it, stay.
+ensure_x() { xdpyinfo >/dev/null 2>&1 || e2e_start_x 1280x1024x24; }
+e2e_start_x 1280x1024x24
+e2e_start_pulse
 pactl set-default-sink null >/dev/null 2>&1 || true
-
-hz=$(getconf CLK_TCK)
-tree() { # a pid and all its descendants
-  local p=$1
-  echo "$p"
-  for c in $(pgrep -P "$p" 2>/dev/null); do tree "$c"; done
-}
-cpu_ticks() { # utime+stime of a process tree
-  local sum=0
-  for p in $(tree "$1"); do
-    [[ -r /proc/$p/stat ]] || continue
-    local s
-    s=$(sed 's/^.*) //' "/proc/$p/stat")
-    set -- $s
-    sum=$((sum + ${12} + ${13}))
-  done
-  echo $sum
-}
-rss_kb() {
-  local sum=0
-  for p in $(tree "$1"); do
-    local v
-    v=$(awk '/^VmRSS:/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
-    sum=$((sum + ${v:-0}))
-  done
-  echo $sum
-}
-stop_tree() {
-  local t
-  t=$(tree "$1")
-  kill $t 2>/dev/null || true
-  sleep 0.5
-  kill -9 $t 2>/dev/null || true
-}
 
 players=(varnola audacious qmmp mpv)
 cmd() { # player, then its arguments
@@ -118,16 +66,11 @@ cmd() { # player, then its arguments
     bare_text) echo "$out/bare_qt" --text ;;
   esac
 }
-fresh_home() {
-  export HOME="$work/home-$1"
-  rm -rf "$HOME"; mkdir -p "$HOME"
-  export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-}
 # start NAME ARGS...: prints "<ms> <pid> <fork time, Unix ms>"
 # Called in a subshell: the caller runs ensure_x first, so that a restarted X server is known here.
 start() {
   local name=$1; shift
-  fresh_home "$name"
+  e2e_home "$work/home-$name"
   # shellcheck disable=SC2046
   "$out/maptime" -t 60 $(cmd "$name" "$@")
 }

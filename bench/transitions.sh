@@ -25,15 +25,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 rounds=${2:-3}
 timeline() { /usr/bin/python3 tests/e2e/pcm_timeline.py "$@"; }
-tmp=$(mktemp -d /tmp/varnola-transitions.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  XDG_RUNTIME_DIR="$tmp/run" pulseaudio --kill 2>/dev/null || true
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+export E2E_NAME=transitions
+source bench/lib.sh
+tmp=$E2E_TMP
 cmake --build "$build" --target varnola seek_probe >/dev/null
 gcc -O2 -o "$tmp/xclick" bench/xclick.c -lX11 -lXtst
 
@@ -53,28 +47,12 @@ mpg123 -q -s "$tmp/noise.mp3" >"$tmp/noise.ref"
 printf '%s\r\n%s\r\n' "$tmp/a.mp3" "$tmp/b.mp3" >"$tmp/two.m3u"
 
 echo "== private X server and sound server" >&2
-mkfifo "$tmp/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/displayfd" >/dev/null 2>&1 &
-pids+=($!)
-read -r -t 20 num <"$tmp/displayfd"
-export DISPLAY=":$num" HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_RUNTIME_DIR="$tmp/run"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-# The bench's own clients use a socket of their own; the player's opens with open_server, so that
-# after a restart the recorder is connected before the player can find the server.
-own() { PULSE_SERVER="unix:$tmp/bench.sock" "$@"; }
-start_server() {
-  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
-    --load="module-native-protocol-unix socket=$tmp/bench.sock"
-  for _ in $(seq 100); do own pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-  PULSE_SERVER="unix:$tmp/bench.sock" pacat --latency-msec=20 --volume=0 </dev/zero &
-  pids+=($!)
-}
-open_server() { own pactl load-module module-native-protocol-unix >/dev/null; date +%s.%N; }
+e2e_start_x
+# The bench's own clients use a socket of their own; the player's opens with e2e_open_pulse, so
+# that after a restart the recorder is connected before the player can find the server.
+start_server() { e2e_start_pulse -k -s "$tmp/bench.sock"; }
 start_server
-open_server >/dev/null
-export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
+e2e_open_pulse >/dev/null
 sleep 1
 
 wait_for() { # SECONDS COMMAND...
@@ -90,7 +68,7 @@ win=""
 start_player() {
   "$build/varnola" "$@" >"$tmp/player.log" 2>&1 &
   player=$!
-  pids+=("$player")
+  E2E_PIDS+=("$player")
   win=""
   for _ in $(seq 200); do
     win=$(xdotool search --onlyvisible --pid "$player" --name '^Varnola$' 2>/dev/null | head -1) && [[ -n "$win" ]] && break
@@ -109,9 +87,9 @@ record() { # NAME: raw monitor to $tmp/NAME.pcm, arrival times to $tmp/NAME.time
   mkfifo "$tmp/fifo"
   timeline stamp "$tmp/$1.pcm" "$tmp/$1.times" <"$tmp/fifo" &
   stamper=$!
-  PULSE_SERVER="unix:$tmp/bench.sock" parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
+  e2e_pa parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
   recorder=$!
-  pids+=("$recorder" "$stamper")
+  E2E_PIDS+=("$recorder" "$stamper")
   # Sound that starts before the recorder is connected can be missed.
   wait_for 10 test -s "$tmp/$1.times"
 }
@@ -127,16 +105,10 @@ click() {
   read -r x y <<<"$(spot "$1")"
   xdotool mousemove --window "$win" "$x" "$y" click 1
 }
-threads() { # per thread: tid name utime+stime (ticks)
-  for t in /proc/"$player"/task/*; do
-    echo "$(basename "$t") $(tr ' ' _ <"$t/comm") $(sed 's/^.*) //' "$t/stat" | awk '{ print $12 + $13 }')"
-  done
-}
 
 results="$tmp/results.tsv"
 : >"$results"
 note() { printf '%s\t%s\t%s\n' "$1" "$2" "$3" >>"$results"; }
-hz=$(getconf CLK_TCK)
 
 for round in $(seq "$rounds"); do
   for output in pulseaudio sdl; do
@@ -182,13 +154,13 @@ for round in $(seq "$rounds"); do
       record lost
       start_player "$tmp/noise.mp3"
       wait_for 20 timeline heard "$tmp/lost.pcm" 2
-      pulseaudio --kill
+      e2e_stop_pulse
       wait_for 10 sh -c '! pulseaudio --check'
       stop_record
       sleep 1
       start_server
       record back
-      back=$(open_server)
+      back=$(e2e_open_pulse)
       if wait_for 20 timeline heard "$tmp/back.pcm" 1; then
         note "$output" return "$(awk -v a="$back" -v b="$(timeline first "$tmp/back.pcm" "$tmp/back.times")" \
           'BEGIN { printf "%.1f", 1000 * (b - a) }')"
@@ -204,11 +176,11 @@ for round in $(seq "$rounds"); do
 
     start_player "$tmp/noise.mp3"
     sleep 5
-    threads >"$tmp/before"
+    thread_snap "$player" >"$tmp/before"
     sleep 20
-    threads >"$tmp/after"
+    thread_snap "$player" >"$tmp/after"
     join "$tmp/before" "$tmp/after" | awk -v hz="$hz" -v o="$output" \
-      '{ t[$2] += ($5 - $3) * 1000 / hz; all += ($5 - $3) } END {
+      '{ t[$2] += ($7 - $4) * 1000 / hz; all += ($7 - $4) } END {
          printf "%s\tcpu\t%.3f\n", o, all * 100 / hz / 20
          for (n in t) if (t[n] > 0) printf "%s\tthread %s, ms\t%.0f\n", o, n, t[n] }' >>"$results"
     stop_player

@@ -12,18 +12,9 @@ tones() { python3 "$here/pcm_tones.py" "$@"; }
 timeline() { /usr/bin/python3 "$here/pcm_timeline.py" "$@"; }
 within() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(v >= lo && v <= hi) }'; }
 
-# A private sound server with a null sink at 44.1 kHz, kept awake by a silent low-latency stream
-# as an active desktop sink is. A null sink left idle renders silence seconds ahead of the clock,
-# and its monitor then loses a short stream altogether (pacat's as well as ours).
+# A private sound server with a null sink at 44.1 kHz, kept awake.
 start_pulse() {
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
-    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
-  E2E_PULSE=started
-  e2e_wait 20 "the sound server" pactl info
-  pacat --latency-msec=20 --volume=0 </dev/zero &
-  E2E_PIDS+=($!)
+  e2e_start_pulse -k
   sleep 1
 }
 # Records the sink's monitor to $E2E_TMP/NAME.pcm. A sink renders ahead of the clock (by seconds
@@ -374,73 +365,35 @@ case_pause_resume() {
 # A private sound server for the fault cases, with null sinks named SINK... (each kept awake).
 # Its socket for the player opens only with open_server, which prints the time: the test's own
 # recorders and streams use a socket of their own (tpactl, tpa), so they are connected first.
+# Under E2E_SOUND=pipewire, PipeWire's PulseAudio server, where one socket serves the player and
+# the test alike.
 fault_pulse() { # SINK...
-  if [[ ${E2E_SOUND:-} == pipewire ]]; then fault_pipewire "$@"; return; fi
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  local args=() sink
-  for sink in "$@"; do args+=(--load="module-null-sink rate=44100 sink_name=$sink"); done
-  pulseaudio -D --exit-idle-time=-1 -n "${args[@]}" --load="module-native-protocol-unix socket=$E2E_TMP/test.sock" \
-    2>>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
-  E2E_PULSE=started
-  e2e_wait 20 "the sound server" tpactl info
-  for sink in "$@"; do
-    PULSE_SERVER="unix:$E2E_TMP/test.sock" pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero &
-    E2E_PIDS+=($!)
-  done
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then
+    e2e_start_pipewire "$@"
+  else
+    e2e_start_pulse -k -s "$E2E_TMP/test.sock" "$@"
+  fi
   sleep 0.5
 }
-tpa() { PULSE_SERVER="unix:$E2E_TMP/test.sock" "$@"; }
+tpa() { e2e_pa "$@"; }
 tpactl() { tpa pactl "$@"; }
 open_server() {
-  if [[ ${E2E_SOUND:-} == pipewire ]]; then echo "$E2E_SERVER_UP"; return; fi
-  tpactl load-module module-native-protocol-unix >/dev/null
-  date +%s.%N
-}
-# The same with PipeWire's PulseAudio server (pipewire, pipewire-pulse and wireplumber on the
-# private runtime folder and bus), where one socket serves the player and the test alike.
-E2E_PIPEWIRE=()
-fault_pipewire() { # SINK...
-  command -v pipewire-pulse >/dev/null && command -v wireplumber >/dev/null || { e2e_log "no PipeWire here"; exit 77; }
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  [[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]] || e2e_start_bus
-  mkdir -p "$XDG_CONFIG_HOME"
-  pipewire >>"$E2E_TMP/pipewire.log" 2>&1 &
-  E2E_PIPEWIRE=($!)
-  e2e_wait 20 "pipewire" test -S "$XDG_RUNTIME_DIR/pipewire-0"
-  wireplumber >>"$E2E_TMP/pipewire.log" 2>&1 &
-  E2E_PIPEWIRE+=($!)
-  pipewire-pulse >>"$E2E_TMP/pipewire.log" 2>&1 &
-  E2E_PIPEWIRE+=($!)
-  E2E_PIDS+=("${E2E_PIPEWIRE[@]}")
-  ln -sf "$XDG_RUNTIME_DIR/pulse/native" "$E2E_TMP/test.sock"
-  e2e_wait 20 "pipewire-pulse" pactl info
-  E2E_SERVER_UP=$(date +%s.%N)
-  local sink
-  for sink in "$@"; do pactl load-module module-null-sink "sink_name=$sink" rate=44100 >/dev/null; done
-  pactl set-default-sink "$1"
-  sleep 0.5
+  if [[ ${E2E_SOUND:-} == pipewire ]]; then echo "$E2E_PIPEWIRE_UP"; return; fi
+  e2e_open_pulse
 }
 # The monitor of SINK to NAME.pcm, the arrival time of its bytes to NAME.times.
 record_sink() { # NAME SINK
   mkfifo "$E2E_TMP/$1.fifo"
   timeline stamp "$E2E_TMP/$1.pcm" "$E2E_TMP/$1.times" <"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
-  PULSE_SERVER="unix:$E2E_TMP/test.sock" parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
+  tpa parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
   e2e_wait 10 "the recorder" test -s "$E2E_TMP/$1.times"
 }
 heard_in() { timeline heard "$E2E_TMP/$1.pcm" "${@:2}"; }
 stop_server() {
   if [[ ${E2E_SOUND:-} == pipewire ]]; then
-    # The player's server first, as a restart of it ends it, then the rest.
-    local i
-    for ((i = ${#E2E_PIPEWIRE[@]} - 1; i >= 0; i--)); do
-      kill "${E2E_PIPEWIRE[i]}" 2>/dev/null || true
-      wait "${E2E_PIPEWIRE[i]}" 2>/dev/null || true
-    done
-    rm -f "$XDG_RUNTIME_DIR/pulse/native" "$XDG_RUNTIME_DIR/pipewire-0"
+    e2e_stop_pipewire
     return
   fi
   e2e_stop_pulse

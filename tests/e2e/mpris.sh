@@ -112,32 +112,21 @@ case_mpris_flood() {
   ((longest < 200)) || e2e_fail "the window took $longest ms to answer a ping"
 }
 
-# A bus at an address without a guid, so that a new daemon at the same path is the same session
-# bus to its clients (as a restarted user bus is).
-start_bus_at() { # SOCKET-PATH
-  dbus-daemon --session --nofork --address="unix:path=$1" >/dev/null 2>&1 &
-  BUS_PID=$!
-  E2E_PIDS+=($BUS_PID)
-  export DBUS_SESSION_BUS_ADDRESS="unix:path=$1"
-  e2e_wait 20 "the session bus" dbus-send --session --print-reply --dest=org.freedesktop.DBus \
-    /org/freedesktop/DBus org.freedesktop.DBus.GetId
-}
-
 # The session bus killed and started again: the name is back within 2 s of the new bus, twice.
 case_mpris_bus_restart() {
   export SDL_AUDIODRIVER=dummy
-  start_bus_at "$E2E_TMP/bus"
+  e2e_start_bus "$E2E_TMP/bus"
   tone 60 440 a
   e2e_start_player "$E2E_TMP/a.mp3"
   e2e_wait 20 "the main window" e2e_has_window Varnola
   e2e_wait 20 "the player's name on the bus" mpris_on_bus
   local round t0 ms
   for round in 1 2; do
-    kill "$BUS_PID"
-    wait "$BUS_PID" 2>/dev/null || true
+    kill "$E2E_BUS_PID"
+    wait "$E2E_BUS_PID" 2>/dev/null || true
     rm -f "$E2E_TMP/bus"
     sleep 1.5 # the player finds the bus gone, and looks for it
-    start_bus_at "$E2E_TMP/bus"
+    e2e_start_bus "$E2E_TMP/bus"
     t0=$(now_ms)
     e2e_wait 10 "the name back on the new bus" mpris_on_bus
     ms=$(($(now_ms) - t0))
@@ -165,7 +154,7 @@ click_volume_right() {
 case_mpris_playerctl() {
   command -v playerctl >/dev/null || { e2e_log "skipped: no playerctl (scripts/deps.sh test)"; exit 77; }
   e2e_start_bus
-  start_pulse
+  e2e_start_pulse # for the stream's volume
   tone 60 440 "tone a" --add-id3v2 --tt "Four forty" --ta "Varnola e2e"
   tone 60 880 "tone b"
   printf '%s\r\n' "$E2E_TMP/tone a.mp3" "$E2E_TMP/tone b.mp3" >"$E2E_TMP/two.m3u"
@@ -212,16 +201,6 @@ case_mpris_playerctl() {
   e2e_wait 10 "CanGoNext false with one track" mpris_is CanGoNext false
   mpris_is CanGoPrevious false || e2e_fail "CanGoPrevious true with one track"
   e2e_running "$E2E_PLAYER" || e2e_fail "the player ended"
-}
-
-# A sound server for the stream's volume: a null sink, kept awake.
-start_pulse() {
-  unset SDL_AUDIODRIVER
-  export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse/native"
-  pulseaudio -D --exit-idle-time=-1 -n --load="module-null-sink rate=44100" \
-    --load=module-native-protocol-unix 2>"$E2E_TMP/pulse.log" || { cat "$E2E_TMP/pulse.log" >&2; e2e_fail "pulseaudio did not start"; }
-  E2E_PULSE=started
-  e2e_wait 20 "the sound server" pactl info
 }
 
 e2e_start_x
