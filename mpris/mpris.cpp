@@ -380,7 +380,7 @@ void Mpris::setVolume(double volume)
 
 qlonglong Mpris::Position() const
 {
-    return microseconds(m_ctx.engine()->GetPlayPosition());
+    return microseconds(m_playback.position());
 }
 
 bool Mpris::CanGoNext() const

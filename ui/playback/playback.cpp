@@ -100,6 +100,11 @@ bool Playback::hasTrack() const
     return !m_engine->FileName().isEmpty();
 }
 
+double Playback::position() const
+{
+    return m_engine->GetPlayPosition();
+}
+
 void Playback::Play()
 {
     if (playActsIn(m_state))

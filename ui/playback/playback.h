@@ -42,6 +42,8 @@ public:
     int playState() const { return m_state; }
     // Whether the engine has a track that Play starts again.
     bool hasTrack() const;
+    // Seconds played of the engine's track; 0 when stopped or nothing is open.
+    double position() const;
 
     // Each does what the panel's button does now, or nothing where it is disabled.
     void Play();

@@ -121,6 +121,7 @@ private slots:
         QVERIFY(f.playback.positionPoll()->isActive());
         f.log.clear();
         f.engine.position = 65.4;
+        QCOMPARE(f.playback.position(), 65.4);
         QMetaObject::invokeMethod(f.playback.positionPoll(), "timeout");
         QCOMPARE(f.log, QStringList{"at 65.4"});
         QVERIFY(f.playback.positionPoll()->isActive());
