@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "ui/playback/playback.h"
 #include "app/translations.h"
 #include "core/names/names.h"
 #include "core/paths/paths.h"
@@ -11,7 +12,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QLocale>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdio>
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     std::unique_ptr<MediaEngine> engine = createDefaultEngine();
     frmMP3main window(engine.get(), platform.platform());
-    engine->SetVolume(window.controls().hsVol->value()); // the engine's own level: the first track starts at the bar's
+    window.playback()->applyVolume(); // the engine's own level: the first track starts at the bar's
     platform.setMainWindow(&window);
 
     // argv: QApplication has taken out its own options; the rest keep their bytes.

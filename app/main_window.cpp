@@ -14,6 +14,7 @@
 #include "platform/twips.h"
 #include "platform/window_close_watch.h"
 #include "core/paths/path_rules.h"
+#include "ui/playback/playback.h"
 #include "ui/player/player.h"
 #include "ui/playlist/playlist_panel.h"
 #include "ui/playlist_files/playlist_files.h"
@@ -43,15 +44,16 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
     setFont(font);
     setFixedSize(twips::toPixels(kClientWidth), twips::toPixels(kClientHeight));
     m_ui = createMainControls(this);
-    m_ui.MPlayer->bindTo(engine);
+    m_playback = new Playback(*this, *m_ui.playlist, this);
+    m_ui.MPlayer->bindTo(*m_playback);
 
     m_titleDisplay = new TitleDisplay(*this, m_ui, this);
-    m_player = new Player(*this, m_ui, this);
+    m_player = new Player(*this, *m_playback, playerControls(m_ui), this);
     m_playlistPanel = new PlaylistPanel(*this, m_ui, this);
     m_playlistFiles = new PlaylistFiles(*this, m_ui, this);
     m_browser = new Browser(*this, m_ui, this);
     m_helpAbout = new HelpAbout(*this, m_ui, this);
-    m_mpris = new Mpris(*this, m_ui, this);
+    m_mpris = new Mpris(*this, *m_playback, this);
     m_closeWatch = WindowCloseWatch::forWindowSystem(this);
 }
 
@@ -66,6 +68,7 @@ frmMP3main::~frmMP3main()
     delete m_playlistPanel;
     delete m_player;
     delete m_titleDisplay;
+    delete m_playback;
 }
 
 void frmMP3main::nameFontStandIns()
@@ -159,3 +162,18 @@ bool frmMP3main::playlistPanelOpen() const { return m_playlistPanel->isOpen(); }
 void frmMP3main::ShowHelp() { m_helpAbout->ShowHelp(); }
 void frmMP3main::ShowTrackTitle(const QString &path) { m_titleDisplay->ShowTrackTitle(path); }
 void frmMP3main::setTitlePointSize(int size) { m_titleDisplay->setPointSize(size); }
+
+void frmMP3main::RaiseWindow()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void frmMP3main::CloseWindow()
+{
+    close();
+}

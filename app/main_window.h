@@ -13,6 +13,7 @@ class Browser;
 class HelpAbout;
 class MediaEngine;
 class Mpris;
+class Playback;
 class Player;
 class PlaylistFiles;
 class PlaylistPanel;
@@ -40,6 +41,7 @@ public:
 
     // For tests; the components are given these at construction.
     const MainControls &controls() const { return m_ui; }
+    Playback *playback() const { return m_playback; }
     Player *player() const { return m_player; }
     PlaylistPanel *playlistPanel() const { return m_playlistPanel; }
     PlaylistFiles *playlistFiles() const { return m_playlistFiles; }
@@ -66,9 +68,12 @@ private:
     void ShowHelp() override;
     void ShowTrackTitle(const QString &path) override;
     void setTitlePointSize(int size) override;
+    void RaiseWindow() override;
+    void CloseWindow() override;
 
     MainControls m_ui;
     std::optional<int> m_heightTwips; // the height set last, exact while the window keeps it
+    Playback *m_playback = nullptr;
     Player *m_player = nullptr;
     PlaylistPanel *m_playlistPanel = nullptr;
     PlaylistFiles *m_playlistFiles = nullptr;

@@ -7,6 +7,7 @@
 #include "mpris/mpris.h"
 #include "mpris/mpris_player_adaptor.h"
 #include "mpris/mpris_root_adaptor.h"
+#include "ui/playback/playback.h"
 #include "ui/player/player.h"
 #include "core/playlist/playlist_model.h"
 #include "support/component_fixture.h"
@@ -57,12 +58,13 @@ private:
 // The same component as the window's, with the player whose volume bar handler the volume relies on.
 struct Fixture : ComponentFixture
 {
-    Player player{ctx, controls};
-    Mpris mpris{ctx, controls};
+    Playback playback{ctx, *controls.playlist};
+    Player player{ctx, playback, playerControls(controls)};
+    Mpris mpris{ctx, playback};
     MprisPlayerAdaptor *adaptor = mpris.findChild<MprisPlayerAdaptor *>();
     MprisRootAdaptor *root = mpris.findChild<MprisRootAdaptor *>();
 
-    Fixture() { controls.MPlayer->bindTo(&engine); }
+    Fixture() { controls.MPlayer->bindTo(playback); }
 };
 
 void check(bool ok)

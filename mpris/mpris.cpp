@@ -2,14 +2,11 @@
 
 #include "ui/window_context.h"
 #include "core/paths/paths.h"
-#include "core/names/step_error.h"
 #include "engine/media_engine.h"
 #include "engine/track_tag_reader.h"
-#include "ui/transport/transport_panel.h"
 #include "mpris/mpris_player_adaptor.h"
 #include "mpris/mpris_root_adaptor.h"
-#include "core/playlist/advance.h"
-#include "ui/player/play_entry.h"
+#include "ui/playback/playback.h"
 #include "core/paths/path_rules.h"
 #include "core/playlist/playlist_model.h"
 #include "core/m3u/m3u.h"
@@ -19,11 +16,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QFile>
-#include <QFrame>
-#include <QScrollBar>
 #include <QTimer>
-#include <QToolButton>
-#include <QWidget>
 
 #include <cmath>
 #include <limits>
@@ -68,10 +61,10 @@ const QString kDBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kDBusPath = QStringLiteral("/org/freedesktop/DBus");
 } // namespace
 
-Mpris::Mpris(WindowContext &context, const MainControls &controls, QObject *parent)
+Mpris::Mpris(WindowContext &context, Playback &playback, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
-    , m_ui(controls)
+    , m_playback(playback)
     , m_tagReader(new TrackTagReader(this))
     , m_status(statusName(context.engine()->PlayState()))
 {
@@ -84,13 +77,13 @@ Mpris::Mpris(WindowContext &context, const MainControls &controls, QObject *pare
     connect(engine, &MediaEngine::NewStream, this, &Mpris::trackOpened);
     connect(engine, &MediaEngine::EngineError, this, &Mpris::trackFailed);
     connect(m_tagReader, &TrackTagReader::tagsRead, this, &Mpris::tagsRead);
-    connect(m_ui.hsVol, &QScrollBar::valueChanged, this, &Mpris::changed);
-    connect(m_ui.MPlayer, &TransportPanel::seekRequested, this, [this](double at) {
+    connect(&playback, &Playback::volumeChanged, this, &Mpris::changed);
+    connect(&playback, &Playback::seeked, this, [this](double at) {
         // The engine seeks only in a track under way.
         if (m_status != statusName(MediaEngine::Stopped))
             emit Seeked(microseconds(at));
     });
-    PlaylistModel *list = m_ui.playlist;
+    PlaylistModel *list = &playback.playlist();
     connect(list, &PlaylistModel::rowsInserted, this, &Mpris::changed);
     connect(list, &PlaylistModel::rowsRemoved, this, &Mpris::changed);
     connect(list, &PlaylistModel::rowsMoved, this, &Mpris::changed);
@@ -367,60 +360,43 @@ void Mpris::updateMetadata()
 
 void Mpris::Raise()
 {
-    QWidget *window = m_ui.Frame1->window();
-    if (window->isMinimized())
-        window->showNormal();
-    else
-        window->show();
-    window->raise();
-    window->activateWindow();
+    m_ctx.RaiseWindow();
 }
 
 void Mpris::Quit()
 {
-    m_ui.Frame1->window()->close();
+    m_ctx.CloseWindow();
 }
 
 double Mpris::Volume() const
 {
-    return mprisVolumeFromBar(m_ui.hsVol->value(), m_ui.hsVol->minimum(), m_ui.hsVol->maximum());
+    return m_playback.level();
 }
 
 void Mpris::setVolume(double volume)
 {
-    if (const std::optional<int> value = barFromMprisVolume(volume, m_ui.hsVol->minimum(), m_ui.hsVol->maximum()))
-        m_ui.hsVol->setValue(*value); // the bar's own handler mutes or sets the engine's volume
+    m_playback.setLevel(volume);
 }
 
 qlonglong Mpris::Position() const
 {
-    return microseconds(m_ctx.engine()->GetPlayPosition());
-}
-
-std::optional<int> Mpris::neighbour(int step) const
-{
-    const PlaylistModel *list = m_ui.playlist;
-    const std::optional<int> index = neighbourIndex(list->count(), list->currentIndex(), step);
-    // Going to the entry already selected would only start it again.
-    if (index && *index == list->currentIndex())
-        return std::nullopt;
-    return index;
+    return microseconds(m_playback.position());
 }
 
 bool Mpris::CanGoNext() const
 {
-    return neighbour(1).has_value();
+    return m_playback.neighbour(1).has_value();
 }
 
 bool Mpris::CanGoPrevious() const
 {
-    return neighbour(-1).has_value();
+    return m_playback.neighbour(-1).has_value();
 }
 
 bool Mpris::CanPlay() const
 {
     // Play starts the engine's track again, goes on after a pause, or (PlayPause) pauses.
-    return !m_ctx.engine()->FileName().isEmpty();
+    return m_playback.hasTrack();
 }
 
 bool Mpris::CanPause() const
@@ -435,48 +411,32 @@ bool Mpris::CanSeek() const
 
 void Mpris::Next()
 {
-    playNeighbour(1);
+    m_playback.Next();
 }
 
 void Mpris::Previous()
 {
-    playNeighbour(-1);
+    m_playback.Previous();
 }
 
-void Mpris::playNeighbour(int step)
-{
-    const std::optional<int> index = neighbour(step);
-    if (!index)
-        return;
-    try {
-        PlayPlaylistEntry(m_ctx, *m_ui.playlist, *index);
-    } catch (const StepError &e) {
-        m_ctx.StandardErrorReport(e.description());
-    }
-}
-
-// The transport panel's buttons: what they would do now, or nothing where they are disabled.
 void Mpris::Play()
 {
-    m_ui.MPlayer->playButton()->click();
+    m_playback.Play();
 }
 
 void Mpris::Pause()
 {
-    m_ui.MPlayer->pauseButton()->click();
+    m_playback.Pause();
 }
 
 void Mpris::PlayPause()
 {
-    if (m_ui.MPlayer->pauseButton()->isEnabled())
-        m_ui.MPlayer->pauseButton()->click();
-    else
-        m_ui.MPlayer->playButton()->click();
+    m_playback.PlayPause();
 }
 
 void Mpris::Stop()
 {
-    m_ui.MPlayer->stopButton()->click();
+    m_playback.Stop();
 }
 
 void Mpris::Seek(qlonglong offset)
@@ -489,7 +449,7 @@ void Mpris::Seek(qlonglong offset)
         Next(); // past the end, as the desktop's convention has it
         return;
     }
-    m_ui.MPlayer->seekTo(seconds(target.position));
+    m_playback.Seek(seconds(target.position));
 }
 
 void Mpris::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
@@ -498,7 +458,7 @@ void Mpris::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
         return; // a request about a track that is no longer the current one
     const qlonglong length = m_metadata.value(QStringLiteral("mpris:length")).toLongLong();
     if (const std::optional<qlonglong> target = setPositionTarget(position, length))
-        m_ui.MPlayer->seekTo(seconds(*target));
+        m_playback.Seek(seconds(*target));
 }
 
 void Mpris::OpenUri(const QString &uri, const Answer &answer)

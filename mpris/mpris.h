@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/main_controls.h"
 #include "mpris/mpris_values.h"
 
 #include <QDBusConnection>
@@ -14,13 +13,14 @@
 #include <optional>
 #include <thread>
 
+class Playback;
 class TrackTagReader;
 class WindowContext;
 
 // The player on the session bus, for the desktop's media controls and media keys: the
 // org.mpris.MediaPlayer2 interfaces at /org/mpris/MediaPlayer2 under the name
-// org.mpris.MediaPlayer2.varnola. It drives the player only as its user can: the transport
-// panel's buttons and seek bar, the volume bar, and the playlist played as the advance plays it.
+// org.mpris.MediaPlayer2.varnola. It drives the player through the playback object, as the
+// transport panel, the volume bar and the advance do, and touches no widget.
 //
 // The bus is reached on a thread of its own once the event loop runs, so start-up never waits on
 // it; without a bus the player works as it does anyway, and nothing is said. A bus that goes away
@@ -42,7 +42,7 @@ public:
     // Queued: on the bus, waiting for another client to free the name.
     enum class BusState { Connecting, Queued, Registered, Unavailable };
 
-    Mpris(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    Mpris(WindowContext &context, Playback &playback, QObject *parent = nullptr);
     ~Mpris() override;
 
     BusState busState() const { return m_busState; }
@@ -60,7 +60,7 @@ public:
     QString PlaybackStatus() const { return m_status; }
     QVariantMap Metadata() const { return m_metadata; }
     double Volume() const;
-    void setVolume(double volume); // moves the volume bar
+    void setVolume(double volume); // the volume bar's position
     qlonglong Position() const;    // microseconds
     // Whether each call would act now.
     bool CanGoNext() const;
@@ -106,8 +106,6 @@ private:
     void trackFailed();
     void tagsRead(const QString &path, const TrackTags &tags);
     void updateMetadata();
-    void playNeighbour(int step);
-    std::optional<int> neighbour(int step) const;
     // What the desktop is told is gathered and sent once the event loop has turned, as one
     // PropertiesChanged; while a track is being opened or its tags read (at most kHoldMs) it is
     // held, so a track change is one signal with the final status and the tagged metadata.
@@ -116,7 +114,7 @@ private:
     QVariantMap announcedValues() const;
 
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    Playback &m_playback;
     TrackTagReader *m_tagReader;
     std::thread m_connector;
     std::optional<QDBusConnection> m_bus;

@@ -61,26 +61,6 @@ QVariantMap mprisMetadata(const MprisTrack &track)
     return map;
 }
 
-double mprisVolumeFromBar(int value, int minimum, int maximum)
-{
-    if (maximum <= minimum || value <= minimum)
-        return 0.0;
-    if (value >= maximum)
-        return 1.0;
-    return static_cast<double>(value - minimum) / (maximum - minimum);
-}
-
-std::optional<int> barFromMprisVolume(double volume, int minimum, int maximum)
-{
-    if (std::isnan(volume))
-        return std::nullopt;
-    if (volume <= 0 || maximum <= minimum)
-        return minimum;
-    if (volume >= 1)
-        return maximum;
-    return minimum + static_cast<int>(std::lround(volume * (maximum - minimum)));
-}
-
 qlonglong saturatingAdd(qlonglong a, qlonglong b)
 {
     qlonglong sum = 0;

@@ -26,13 +26,6 @@ QString trackUrl(const QString &path);
 // tag's, else the title strip's for the path. Empty when there is no track.
 QVariantMap mprisMetadata(const MprisTrack &track);
 
-// The desktop's level is the volume bar's position: 0 at its left end (muted), 1 at its right end,
-// in even steps, so that an applet's slider and the window's bar stand alike.
-double mprisVolumeFromBar(int value, int minimum, int maximum);
-// The bar's nearest whole value for a level, clamped to the bar: the inverse of the above, so
-// that reading back a value the bar took gives that value again. Nothing for NaN.
-std::optional<int> barFromMprisVolume(double volume, int minimum, int maximum);
-
 // The furthest the seek bar can go (it counts milliseconds in an int), in microseconds.
 inline constexpr qlonglong kFurthestSeek = 2'147'483'000'000LL;
 

@@ -51,6 +51,9 @@ public:
     // the path leaves no title (as TitleFromPath does).
     virtual void ShowTrackTitle(const QString &path) = 0; // TitleDisplay
     virtual void setTitlePointSize(int size) = 0;         // TitleDisplay
+    // The main window: shown, raised and activated; closed as its close box closes it.
+    virtual void RaiseWindow() = 0;
+    virtual void CloseWindow() = 0;
 
 private:
     MediaEngine *m_engine;

@@ -417,8 +417,8 @@ private slots:
         QApplication::setActiveWindow(f.w.get());
         QVERIFY(QTest::qWaitForWindowActive(f.w.get()));
         f.engine.startPlaying();
-        QObject::connect(f.ui->MPlayer, &TransportPanel::pauseClicked, &f.engine, [&] { f.engine.changeState(MediaEngine::Paused); });
-        QObject::connect(f.ui->MPlayer, &TransportPanel::playClicked, &f.engine, [&] { f.engine.changeState(MediaEngine::Playing); });
+        QObject::connect(f.ui->MPlayer, &TransportPanel::pauseRequested, &f.engine, [&] { f.engine.changeState(MediaEngine::Paused); });
+        QObject::connect(f.ui->MPlayer, &TransportPanel::playRequested, &f.engine, [&] { f.engine.changeState(MediaEngine::Playing); });
         f.ui->MPlayer->pauseButton()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(f.engine.pauseCalls, 1);

@@ -2,23 +2,25 @@
 
 #include "ui/transport/transport_panel.h"
 #include "mpris/mpris.h"
+#include "ui/playback/playback.h"
 #include "ui/player/player.h"
 #include "support/component_fixture.h"
 
 #include <QTest>
 
-// The bus component on the window's controls and a fake context, with the player, whose volume
-// bar handler is what a volume set from the bus relies on, and the transport panel bound to the
-// fake engine, as the window binds it.
+// The bus component on the playback object and a fake context, with the player, whose volume bar
+// shows a volume set from the bus, and the transport panel bound to the playback object, as the
+// window binds them.
 struct MprisFixture : ComponentFixture
 {
-    Player player{ctx, controls};
-    Mpris mpris{ctx, controls};
+    Playback playback{ctx, *controls.playlist};
+    Player player{ctx, playback, playerControls(controls)};
+    Mpris mpris{ctx, playback};
 
     explicit MprisFixture(const QStringList &files = {})
         : ComponentFixture(files)
     {
-        controls.MPlayer->bindTo(&engine);
+        controls.MPlayer->bindTo(playback);
     }
 
     // True once the component has settled: on the bus, or knowing there is none.

@@ -1,5 +1,6 @@
 #include "core/paths/paths.h"
 #include "mpris/mpris_values.h"
+#include "ui/playback/playback.h"
 #include "core/playlist/playlist_model.h"
 #include "mpris_fixture.h"
 #include "core/paths/path_rules.h"
@@ -394,7 +395,7 @@ private slots:
             QCOMPARE(f.engine.volumes.last(), bar);
         }
         const double readBack = f.desktop.get(QStringLiteral("Volume")).toDouble();
-        QCOMPARE(readBack, mprisVolumeFromBar(bar, -2500, 0));
+        QCOMPARE(readBack, Playback::levelOf(bar));
         QCOMPARE(readBack, (bar + 2500) / 2500.0);
         QTRY_COMPARE(f.desktop.announced(QStringLiteral("Volume")), QVariantList{readBack});
         // Setting what was read back leaves the bar where it is.
@@ -769,17 +770,6 @@ private slots:
     }
 
     // The values worked out without the bus.
-    void volumeRoundTripsForEveryBarValue()
-    {
-        for (int bar = -2500; bar <= 0; ++bar) {
-            const double volume = mprisVolumeFromBar(bar, -2500, 0);
-            QCOMPARE(barFromMprisVolume(volume, -2500, 0).value_or(1), bar);
-        }
-        QCOMPARE(mprisVolumeFromBar(0, -2500, 0), 1.0);
-        QCOMPARE(mprisVolumeFromBar(-2500, -2500, 0), 0.0);
-        QVERIFY(!barFromMprisVolume(std::nan(""), -2500, 0));
-    }
-
     void trackUrl_data()
     {
         QTest::addColumn<QString>("path");

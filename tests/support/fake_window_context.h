@@ -40,4 +40,19 @@ public:
     void ShowHelp() override { calls << QStringLiteral("ShowHelp"); }
     void ShowTrackTitle(const QString &path) override { titleDisplay->ShowTrackTitle(path); }
     void setTitlePointSize(int size) override { titleDisplay->setPointSize(size); }
+    // Recorded, and done to the window that stands in for the main one.
+    void RaiseWindow() override
+    {
+        calls << QStringLiteral("RaiseWindow");
+        if (dialogWindow) {
+            dialogWindow->show();
+            dialogWindow->raise();
+        }
+    }
+    void CloseWindow() override
+    {
+        calls << QStringLiteral("CloseWindow");
+        if (dialogWindow)
+            dialogWindow->close();
+    }
 };

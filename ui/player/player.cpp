@@ -1,5 +1,7 @@
 #include "ui/player/player.h"
 
+#include "ui/main_controls.h"
+#include "ui/playback/playback.h"
 #include "ui/window_context.h"
 #include "ui/browser/dir_list.h"
 #include "ui/browser/file_list.h"
@@ -9,7 +11,6 @@
 #include "platform/key_codes.h"
 #include "platform/message_boxes.h"
 #include "core/playlist/advance.h"
-#include "ui/player/play_entry.h"
 #include "core/paths/path_rules.h"
 #include "core/playlist/playlist_model.h"
 
@@ -19,9 +20,16 @@
 #include <QScrollBar>
 #include <QTimer>
 
-Player::Player(WindowContext &context, const MainControls &controls, QObject *parent)
+PlayerControls playerControls(const MainControls &all)
+{
+    return {all.hsVol, all.Timer1, all.mnuPlay, all.mnuAdd, all.File1,
+            all.Dir1, all.playlist, all.tmrMotion, all.mnuSave, all.mnuClear};
+}
+
+Player::Player(WindowContext &context, Playback &playback, const PlayerControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
+    , m_playback(playback)
     , m_ui(controls)
 {
     MediaEngine *engine = m_ctx.engine();
@@ -31,6 +39,9 @@ Player::Player(WindowContext &context, const MainControls &controls, QObject *pa
     connect(engine, &MediaEngine::EngineError, this, &Player::MPlayer_Error);
     connect(engine, &MediaEngine::EngineKeyDown, this, &Player::MPlayer_KeyDown);
     connect(m_ui.Timer1, &QTimer::timeout, this, &Player::Timer1_Timer);
+    // The bar shows the playback's volume, also when the desktop sets it.
+    m_ui.hsVol->setValue(m_playback.volume());
+    connect(&m_playback, &Playback::volumeChanged, m_ui.hsVol, &QScrollBar::setValue);
     // valueChanged covers both a finished move and every step of a drag.
     connect(m_ui.hsVol, &QScrollBar::valueChanged, this, &Player::hsVol_Change);
     connect(m_ui.mnuPlay, &QAction::triggered, this, &Player::mnuPlay_Click);
@@ -174,7 +185,7 @@ void Player::MPlayer_PlayStateChange(int, int newState)
         if (m_ctx.motionSetting() == QLatin1String("1"))
             m_ui.tmrMotion->start();
         m_ctx.setBusy(false);
-        m_ctx.engine()->SetVolume(m_ui.hsVol->value());
+        m_playback.applyVolume();
         break;
     default:
         break;
@@ -204,7 +215,7 @@ void Player::Timer1_Timer()
     if (!next)
         return;
     try {
-        PlayPlaylistEntry(m_ctx, *list, *next);
+        m_playback.PlayPlaylistEntry(*next);
     } catch (const StepError &e) {
         m_ctx.StandardErrorReport(e.description());
     }
@@ -212,11 +223,5 @@ void Player::Timer1_Timer()
 
 void Player::hsVol_Change()
 {
-    const int value = m_ui.hsVol->value();
-    if (value == m_ui.hsVol->minimum()) {
-        m_ctx.engine()->SetMute(true);
-        return;
-    }
-    m_ctx.engine()->SetMute(false);
-    m_ctx.engine()->SetVolume(value);
+    m_playback.setVolume(m_ui.hsVol->value());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/media_engine.h"
 #include "platform/key_codes.h"
+#include "ui/playback/playback.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,8 +14,6 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cmath>
 
 
 namespace {
@@ -52,15 +51,6 @@ QIcon mediaIcon(Glyph glyph, const QPalette &palette)
                    QIcon::Disabled);
     return icon;
 }
-// The poll wakes this long after the position reaches a whole second, when the time shown changes.
-constexpr int kPollLateMs = 20;
-
-int msToNextSecond(double seconds)
-{
-    const auto into = static_cast<int>(std::fmod(std::max(0.0, seconds), 1.0) * 1000.0);
-    return 1000 - into + kPollLateMs;
-}
-
 } // namespace
 
 TransportPanel::TransportPanel(QWidget *parent)
@@ -109,9 +99,9 @@ TransportPanel::TransportPanel(QWidget *parent)
                        static_cast<QWidget *>(m_stop), static_cast<QWidget *>(m_seek)})
         w->installEventFilter(this);
 
-    connect(m_play, &QToolButton::clicked, this, &TransportPanel::playClicked);
-    connect(m_pause, &QToolButton::clicked, this, &TransportPanel::pauseClicked);
-    connect(m_stop, &QToolButton::clicked, this, &TransportPanel::stopClicked);
+    connect(m_play, &QToolButton::clicked, this, &TransportPanel::playRequested);
+    connect(m_pause, &QToolButton::clicked, this, &TransportPanel::pauseRequested);
+    connect(m_stop, &QToolButton::clicked, this, &TransportPanel::stopRequested);
     connect(m_seek, &QSlider::sliderPressed, this, [this] { m_dragging = true; });
     connect(m_seek, &QSlider::sliderMoved, this, [this](int value) {
         m_position = static_cast<double>(value) / kSeekUnitsPerSecond;
@@ -126,9 +116,6 @@ TransportPanel::TransportPanel(QWidget *parent)
         if (action != QAbstractSlider::SliderMove && !m_dragging)
             QMetaObject::invokeMethod(this, &TransportPanel::requestSeek, Qt::QueuedConnection);
     });
-    // Once a second, just after the time shown changes: fewer wake-ups than a steady beat.
-    m_poll.setSingleShot(true);
-    m_poll.setTimerType(Qt::PreciseTimer);
     setPlayState(MediaEngine::Stopped);
     updateTimeText();
 }
@@ -143,19 +130,21 @@ void TransportPanel::setPlayState(int state)
 {
     // A button that goes grey under the keyboard focus hands it to the one that now undoes what
     // it did, so a second Space after Pause plays on instead of reaching Stop.
+    const bool play = Playback::playActsIn(state);
+    const bool pause = Playback::pauseActsIn(state);
+    const bool stop = Playback::stopActsIn(state);
     QToolButton *focusTo = nullptr;
-    if (m_play->hasFocus() && state == MediaEngine::Playing)
+    if (m_play->hasFocus() && !play)
         focusTo = m_pause;
-    else if ((m_pause->hasFocus() && state != MediaEngine::Playing)
-             || (m_stop->hasFocus() && state == MediaEngine::Stopped))
+    else if ((m_pause->hasFocus() && !pause) || (m_stop->hasFocus() && !stop))
         focusTo = m_play;
     if (focusTo) {
         focusTo->setEnabled(true);
         focusTo->setFocus(Qt::OtherFocusReason);
     }
-    m_play->setEnabled(state != MediaEngine::Playing);
-    m_pause->setEnabled(state == MediaEngine::Playing);
-    m_stop->setEnabled(state != MediaEngine::Stopped);
+    m_play->setEnabled(play);
+    m_pause->setEnabled(pause);
+    m_stop->setEnabled(stop);
 }
 
 void TransportPanel::requestSeek()
@@ -192,35 +181,17 @@ void TransportPanel::updateTimeText()
     m_time->setText(formatTime(m_position) + QLatin1Char('/') + formatTime(m_duration));
 }
 
-void TransportPanel::bindTo(MediaEngine *engine)
+void TransportPanel::bindTo(Playback &playback)
 {
-    connect(this, &TransportPanel::playClicked, engine, &MediaEngine::Play);
-    connect(this, &TransportPanel::pauseClicked, engine, &MediaEngine::Pause);
-    connect(this, &TransportPanel::stopClicked, engine, &MediaEngine::Stop);
-    connect(this, &TransportPanel::seekRequested, engine, &MediaEngine::Seek);
-    connect(this, &TransportPanel::keyPressed, engine, &MediaEngine::reportKeyDown);
-    connect(&m_poll, &QTimer::timeout, this, [this, engine] {
-        setPosition(engine->GetPlayPosition());
-        m_poll.start(msToNextSecond(m_position));
-    });
-    connect(engine, &MediaEngine::NewStream, this, [this, engine] {
-        setDuration(engine->Duration());
-        setPosition(0);
-    });
-    // A failed open may change no play state; the length shown must not stay the last track's.
-    connect(engine, &MediaEngine::EngineError, this, [this, engine] {
-        setDuration(engine->Duration());
-        setPosition(engine->GetPlayPosition());
-    });
-    connect(engine, &MediaEngine::PlayStateChange, this, [this, engine](int, int state) {
-        setPlayState(state);
-        setDuration(engine->Duration());
-        setPosition(engine->GetPlayPosition());
-        if (state == MediaEngine::Playing)
-            m_poll.start(msToNextSecond(m_position));
-        else
-            m_poll.stop();
-    });
+    connect(this, &TransportPanel::playRequested, &playback, &Playback::Play);
+    connect(this, &TransportPanel::pauseRequested, &playback, &Playback::Pause);
+    connect(this, &TransportPanel::stopRequested, &playback, &Playback::Stop);
+    connect(this, &TransportPanel::seekRequested, &playback, &Playback::Seek);
+    connect(this, &TransportPanel::keyPressed, &playback, &Playback::KeyDown);
+    connect(&playback, &Playback::playStateChanged, this, &TransportPanel::setPlayState);
+    connect(&playback, &Playback::durationChanged, this, &TransportPanel::setDuration);
+    connect(&playback, &Playback::positionChanged, this, &TransportPanel::setPosition);
+    setPlayState(playback.playState());
 }
 
 bool TransportPanel::eventFilter(QObject *watched, QEvent *event)

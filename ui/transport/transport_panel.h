@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 class QLabel;
 class QSlider;
 class QToolButton;
-class MediaEngine;
+class Playback;
 
 // The engine's control area: play, pause, stop, a seek bar and the times. It only emits intents
-// and takes setters; bindTo() connects it to an engine.
+// and takes setters; bindTo() connects it to the playback object.
 class TransportPanel : public QWidget
 {
     Q_OBJECT
@@ -21,8 +20,8 @@ public:
     void setDuration(double seconds);
     // The seek bar counts milliseconds.
     static constexpr int kSeekUnitsPerSecond = 1000;
-    // Follows the engine's state and position; the position is polled only while playing.
-    void bindTo(MediaEngine *engine);
+    // Sends its intents to playback and follows its state, length and position.
+    void bindTo(Playback &playback);
     // Moves the thumb and the time there and asks for the seek, as a move of the bar does.
     void seekTo(double seconds);
 
@@ -31,15 +30,13 @@ public:
     QToolButton *stopButton() const { return m_stop; }
     QSlider *seekBar() const { return m_seek; }
     QLabel *timeLabel() const { return m_time; }
-    // Reads the engine's position; runs only while the engine plays.
-    QTimer *positionPoll() { return &m_poll; }
 
     static QString formatTime(double seconds);
 
 signals:
-    void playClicked();
-    void pauseClicked();
-    void stopClicked();
+    void playRequested();
+    void pauseRequested();
+    void stopRequested();
     void seekRequested(double seconds);
     void keyPressed(int keyCode, int shift);
 
@@ -58,7 +55,6 @@ private:
     QToolButton *m_stop;
     QSlider *m_seek;
     QLabel *m_time;
-    QTimer m_poll;
     double m_position = 0;
     double m_duration = 0;
     bool m_dragging = false;

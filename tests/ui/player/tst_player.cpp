@@ -1,3 +1,4 @@
+#include "ui/playback/playback.h"
 #include "ui/player/player.h"
 #include "core/playlist/playlist_model.h"
 #include "support/component_fixture.h"
@@ -13,11 +14,12 @@ namespace {
 const QString kUnsupported =
     QStringLiteral("Cannot play back the file.  The format is not supported. (Error=80040265)");
 
-// The player on the window's controls and a fake context.
+// The player on the window's controls, a fake context and the playback object.
 struct PlayerFixture : ComponentFixture
 {
     using ComponentFixture::ComponentFixture;
-    Player player{ctx, controls};
+    Playback playback{ctx, *controls.playlist};
+    Player player{ctx, playback, playerControls(controls)};
 };
 
 QStringList items(const PlayerFixture &f)

@@ -1,7 +1,9 @@
-// The engine's control area: it only sends intents to the engine and follows its state.
+// The engine's control area: it only sends intents to the playback object and follows its state.
 
 #include "ui/transport/transport_panel.h"
-#include "support/fake_engine.h"
+#include "core/playlist/playlist_model.h"
+#include "support/fake_window_context.h"
+#include "ui/playback/playback.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -20,6 +22,23 @@ public:
     void Seek(double seconds) override { seeks << seconds; }
 };
 
+// A panel bound to a playback object on engine, as the window binds it.
+struct BoundPanel
+{
+    FakePlatform fake;
+    FakeWindowContext ctx;
+    PlaylistModel playlist;
+    Playback playback;
+    TransportPanel panel;
+
+    explicit BoundPanel(FakeEngine &engine)
+        : ctx(engine, fake)
+        , playback(ctx, playlist)
+    {
+        panel.bindTo(playback);
+    }
+};
+
 } // namespace
 
 class TestTransportPanel : public QObject
@@ -30,8 +49,8 @@ private slots:
     void buttonsSendIntents()
     {
         TimedEngine engine;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         panel.show();
         engine.changeState(MediaEngine::Playing);
         QTest::mouseClick(panel.pauseButton(), Qt::LeftButton);
@@ -61,8 +80,8 @@ private slots:
         QFETCH(bool, pause);
         QFETCH(bool, stop);
         TimedEngine engine;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         engine.changeState(MediaEngine::Playing);
         engine.changeState(state);
         QCOMPARE(panel.playButton()->isEnabled(), play);
@@ -86,8 +105,8 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(int, shift);
         TimedEngine engine;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         QWidget *w = target == QLatin1String("play")   ? static_cast<QWidget *>(panel.playButton())
                      : target == QLatin1String("seek") ? static_cast<QWidget *>(panel.seekBar())
                      : target == QLatin1String("stop") ? static_cast<QWidget *>(panel.stopButton())
@@ -105,8 +124,8 @@ private slots:
     {
         TimedEngine engine;
         engine.duration = 200.0;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         engine.startPlaying();
         QSlider *bar = panel.seekBar();
         QCOMPARE(bar->maximum(), 200 * TransportPanel::kSeekUnitsPerSecond);
@@ -116,7 +135,7 @@ private slots:
         QCOMPARE(panel.timeLabel()->text(), QStringLiteral("2:03/3:20"));
         // The poll does not pull the thumb from under the user's hand.
         engine.position = 10.0;
-        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
+        QMetaObject::invokeMethod(bound.playback.positionPoll(), "timeout");
         QCOMPARE(bar->value(), 123456);
         QCOMPARE(engine.seeks, QList<double>());
         bar->setSliderDown(false);
@@ -127,8 +146,8 @@ private slots:
     {
         TimedEngine engine;
         engine.duration = 60.0;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         engine.startPlaying();
         panel.setPosition(10.0);
         QTest::keyClick(panel.seekBar(), Qt::Key_Right);
@@ -141,21 +160,21 @@ private slots:
     {
         TimedEngine engine;
         engine.duration = 200.0;
-        TransportPanel panel;
-        panel.bindTo(&engine);
-        QVERIFY(!panel.positionPoll()->isActive());
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
+        QVERIFY(!bound.playback.positionPoll()->isActive());
         engine.startPlaying();
-        QVERIFY(panel.positionPoll()->isActive());
+        QVERIFY(bound.playback.positionPoll()->isActive());
         engine.position = 65.4;
-        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
+        QMetaObject::invokeMethod(bound.playback.positionPoll(), "timeout");
         QCOMPARE(panel.timeLabel()->text(), QStringLiteral("1:05/3:20"));
         QCOMPARE(panel.seekBar()->value(), 65400);
         engine.changeState(MediaEngine::Paused);
-        QVERIFY(!panel.positionPoll()->isActive());
+        QVERIFY(!bound.playback.positionPoll()->isActive());
         engine.changeState(MediaEngine::Playing);
-        QVERIFY(panel.positionPoll()->isActive());
+        QVERIFY(bound.playback.positionPoll()->isActive());
         engine.userStop();
-        QVERIFY(!panel.positionPoll()->isActive());
+        QVERIFY(!bound.playback.positionPoll()->isActive());
         QCOMPARE(panel.timeLabel()->text(), QStringLiteral("0:00/3:20"));
         QCOMPARE(engine.seeks, QList<double>()); // following the engine is not seeking
     }
@@ -175,19 +194,18 @@ private slots:
         QFETCH(int, untilNextSecond);
         TimedEngine engine;
         engine.duration = 200.0;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
         engine.position = position;
         engine.startPlaying();
         // Woken once a second, a little after the time shown changes, never before it.
-        const int atStart = panel.positionPoll()->interval();
+        const int atStart = bound.playback.positionPoll()->interval();
         engine.position = position + 2.0;
-        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
-        const int afterPoll = panel.positionPoll()->interval();
+        QMetaObject::invokeMethod(bound.playback.positionPoll(), "timeout");
+        const int afterPoll = bound.playback.positionPoll()->interval();
         for (const int interval : {atStart, afterPoll}) {
             QVERIFY2(interval > untilNextSecond && interval <= untilNextSecond + 50, qPrintable(QString::number(interval)));
         }
-        QVERIFY(panel.positionPoll()->isActive());
+        QVERIFY(bound.playback.positionPoll()->isActive());
     }
 
     // The last track ended (stopped), then the next one fails to open: no state changes, and the
@@ -196,11 +214,11 @@ private slots:
     {
         TimedEngine engine;
         engine.duration = 200.0;
-        TransportPanel panel;
-        panel.bindTo(&engine);
+        BoundPanel bound(engine);
+        TransportPanel &panel = bound.panel;
         engine.startPlaying();
         engine.position = 65.0;
-        QMetaObject::invokeMethod(panel.positionPoll(), "timeout");
+        QMetaObject::invokeMethod(bound.playback.positionPoll(), "timeout");
         engine.finishTrack();
         QCOMPARE(panel.timeLabel()->text(), QStringLiteral("0:00/3:20"));
         engine.duration = 0;
