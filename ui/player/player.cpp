@@ -72,7 +72,7 @@ void Player::AddToPlaylist()
         }
         m_ctx.setPendingPath(QString());
         m_ctx.setBusy(false);
-        m_ui.mnuSave->setEnabled(true);
+        m_ctx.setSaveEnabled(true);
         return;
     }
 
@@ -100,7 +100,7 @@ void Player::AddToPlaylist()
         }
     }
     m_ctx.setBusy(false);
-    m_ui.mnuSave->setEnabled(true);
+    m_ctx.setSaveEnabled(true);
 }
 
 void Player::PlayBrowserSelection()
@@ -118,8 +118,8 @@ void Player::PlayBrowserSelection()
     const QString path = FullPath(m_ui.Dir1->Path(), name, true);
     list->append(path);
     runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
-    m_ui.mnuSave->setEnabled(true);
-    m_ui.mnuClear->setEnabled(true);
+    m_ctx.setSaveEnabled(true);
+    m_ctx.setClearEnabled(true);
     runStep([&] { m_ctx.ShowTrackTitle(name); }, report);
     if (list->count() == 1)
         list->setCurrentIndex(0);
@@ -164,15 +164,15 @@ void Player::MPlayer_PlayStateChange(int, int newState)
     switch (newState) {
     case MediaEngine::Stopped:
         m_ctx.setTitlePointSize(9);
-        m_ui.tmrMotion->stop();
+        m_ctx.stopTitleMotion();
         m_ui.Timer1->start();
         break;
     case MediaEngine::Paused:
-        m_ui.tmrMotion->stop();
+        m_ctx.stopTitleMotion();
         break;
     case MediaEngine::Playing:
         if (m_ctx.motionSetting() == QLatin1String("1"))
-            m_ui.tmrMotion->start();
+            m_ctx.startTitleMotion();
         m_ctx.setBusy(false);
         m_ctx.engine()->SetVolume(m_ui.hsVol->value());
         break;
