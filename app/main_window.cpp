@@ -47,12 +47,12 @@ frmMP3main::frmMP3main(MediaEngine *engine, const Platform &platform, QWidget *p
     m_playback = new Playback(*this, *m_ui.playlist, this);
     m_ui.MPlayer->bindTo(*m_playback);
 
-    m_titleDisplay = new TitleDisplay(*this, m_ui, this);
-    m_player = new Player(*this, *m_playback, playerControls(m_ui), this);
-    m_playlistPanel = new PlaylistPanel(*this, m_ui, this);
-    m_playlistFiles = new PlaylistFiles(*this, m_ui, this);
-    m_browser = new Browser(*this, m_ui, this);
-    m_helpAbout = new HelpAbout(*this, m_ui, this);
+    m_titleDisplay = new TitleDisplay(*this, m_ui.titleDisplayControls(), this);
+    m_player = new Player(*this, *m_playback, m_ui.playerControls(), this);
+    m_playlistPanel = new PlaylistPanel(*this, m_ui.playlistPanelControls(), this);
+    m_playlistFiles = new PlaylistFiles(*this, m_ui.playlistFilesControls(), this);
+    m_browser = new Browser(*this, m_ui.browserControls(), this);
+    m_helpAbout = new HelpAbout(*this, m_ui.helpAboutControls(), this);
     m_mpris = new Mpris(*this, *m_playback, this);
     m_closeWatch = WindowCloseWatch::forWindowSystem(this);
 }
@@ -156,10 +156,16 @@ void frmMP3main::setHeightTwips(int value)
 
 void frmMP3main::AddToPlaylist() { m_player->AddToPlaylist(); }
 void frmMP3main::LoadPlaylistFromPath() { m_playlistFiles->LoadPlaylistFromPath(); }
+void frmMP3main::setSaveEnabled(bool on) { m_playlistFiles->setSaveEnabled(on); }
 void frmMP3main::ShowPlaylistPanel() { m_playlistPanel->ShowPlaylistPanel(); }
 void frmMP3main::UpdatePlaylistMenus() { m_playlistPanel->UpdatePlaylistMenus(); }
+void frmMP3main::setClearEnabled(bool on) { m_playlistPanel->setClearEnabled(on); }
 bool frmMP3main::playlistPanelOpen() const { return m_playlistPanel->isOpen(); }
 void frmMP3main::ShowHelp() { m_helpAbout->ShowHelp(); }
+void frmMP3main::FileOptions_MouseDown(int button, const QPoint &globalPos)
+{
+    m_browser->FileOptions_MouseDown(button, globalPos);
+}
 void frmMP3main::ShowTrackTitle(const QString &path) { m_titleDisplay->ShowTrackTitle(path); }
 void frmMP3main::setTitlePointSize(int size) { m_titleDisplay->setPointSize(size); }
 
@@ -177,3 +183,5 @@ void frmMP3main::CloseWindow()
 {
     close();
 }
+void frmMP3main::startTitleMotion() { m_titleDisplay->startMotion(); }
+void frmMP3main::stopTitleMotion() { m_titleDisplay->stopMotion(); }

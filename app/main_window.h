@@ -62,14 +62,19 @@ private:
     QWidget *dialogParent() override { return this; }
     void AddToPlaylist() override;
     void LoadPlaylistFromPath() override;
+    void setSaveEnabled(bool on) override;
     void ShowPlaylistPanel() override;
     void UpdatePlaylistMenus() override;
+    void setClearEnabled(bool on) override;
     bool playlistPanelOpen() const override;
     void ShowHelp() override;
+    void FileOptions_MouseDown(int button, const QPoint &globalPos) override;
     void ShowTrackTitle(const QString &path) override;
     void setTitlePointSize(int size) override;
     void RaiseWindow() override;
     void CloseWindow() override;
+    void startTitleMotion() override;
+    void stopTitleMotion() override;
 
     MainControls m_ui;
     std::optional<int> m_heightTwips; // the height set last, exact while the window keeps it

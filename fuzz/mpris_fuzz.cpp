@@ -59,7 +59,7 @@ private:
 struct Fixture : ComponentFixture
 {
     Playback playback{ctx, *controls.playlist};
-    Player player{ctx, playback, playerControls(controls)};
+    Player player{ctx, playback, controls.playerControls()};
     Mpris mpris{ctx, playback};
     MprisPlayerAdaptor *adaptor = mpris.findChild<MprisPlayerAdaptor *>();
     MprisRootAdaptor *root = mpris.findChild<MprisRootAdaptor *>();

@@ -14,4 +14,9 @@ constexpr int Other = 0;
 int codeOf(int qtKey);
 // 1 Shift, 2 Ctrl, 4 Alt.
 int shiftOf(Qt::KeyboardModifiers modifiers);
+
+// Mouse buttons as the handlers receive them: 1 left, 2 right, 4 middle, added up when several
+// are down.
+constexpr int RightButton = 2;
+int buttonsOf(Qt::MouseButtons buttons);
 } // namespace keys

@@ -262,3 +262,34 @@ void applyClassicColours(const MainControls &c, const QPalette &theme)
                           static_cast<QWidget *>(c.File1), static_cast<QWidget *>(c.Drive1->view())})
         setColours(list, black, listText);
 }
+
+BrowserControls MainControls::browserControls() const
+{
+    return {Drive1, Dir1, File1, mnuFileOptions, mnuRefresh, mnuPlay, mnuAdd};
+}
+
+PlaylistPanelControls MainControls::playlistPanelControls() const
+{
+    return {playlist, lstPlaylist, cmdPlaylist, cmdSort, mnuPlaylist, mnuPlayfromPlaylist,
+            mnuDelete, mnuMoveTop, mnuMoveBottom, mnuClear, mnuClear2};
+}
+
+PlaylistFilesControls MainControls::playlistFilesControls() const
+{
+    return {playlist, mnuOpen, mnuOpenFromPlaylist, mnuSave, mnuSaveFromPlaylist};
+}
+
+PlayerControls MainControls::playerControls() const
+{
+    return {hsVol, Timer1, mnuPlay, mnuAdd, File1, Dir1, playlist};
+}
+
+TitleDisplayControls MainControls::titleDisplayControls() const
+{
+    return {lblMP3display, tmrMotion, mnuMotion, mnuMotion2};
+}
+
+HelpAboutControls MainControls::helpAboutControls() const
+{
+    return {cmdHelp, Timer2, mnuHelp, mnuHelpFromPlaylist, mnuAbout, mnuAboutfromPlaylist};
+}

@@ -1,5 +1,12 @@
 #pragma once
 
+#include "ui/browser/browser_controls.h"
+#include "ui/help_about/help_about_controls.h"
+#include "ui/playlist/playlist_panel_controls.h"
+#include "ui/playlist_files/playlist_files_controls.h"
+#include "ui/player/player_controls.h"
+#include "ui/title_display/title_display_controls.h"
+
 #include <array>
 
 class DirList;
@@ -19,8 +26,8 @@ class QToolButton;
 class QWidget;
 class TransportPanel;
 
-// The main window's controls, timers and popup-menu items by their names. The window owns them;
-// each component is handed this struct and works the ones it handles.
+// The main window's controls, timers and popup-menu items by their names. The window owns them
+// and hands each component the part it owns.
 struct MainControls
 {
     QFrame *Frame1 = nullptr;              // holds every control below
@@ -61,6 +68,13 @@ struct MainControls
     QAction *mnuDelete = nullptr;          // removes the selected playlist track
     QAction *mnuMoveTop = nullptr;         // moves the selected playlist track to the top
     QAction *mnuMoveBottom = nullptr;      // moves the selected playlist track to the bottom
+
+    PlayerControls playerControls() const;
+    BrowserControls browserControls() const;
+    PlaylistPanelControls playlistPanelControls() const;
+    PlaylistFilesControls playlistFilesControls() const;
+    TitleDisplayControls titleDisplayControls() const;
+    HelpAboutControls helpAboutControls() const;
 };
 
 // Creates every control at its place in window (inside Frame1), the timers and both popup menus,

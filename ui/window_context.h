@@ -5,6 +5,7 @@
 #include <QString>
 
 class MediaEngine;
+class QPoint;
 class QWidget;
 
 // Everything a component of the main window may use besides its own controls: the engine, the
@@ -43,10 +44,15 @@ public:
     // Routines of one component that the others call; the owner is named at the end.
     virtual void AddToPlaylist() = 0;           // Player
     virtual void LoadPlaylistFromPath() = 0;    // PlaylistFiles
+    virtual void setSaveEnabled(bool on) = 0;   // PlaylistFiles: both "Save Playlist" items
     virtual void ShowPlaylistPanel() = 0;       // PlaylistPanel
     virtual void UpdatePlaylistMenus() = 0;     // PlaylistPanel
+    virtual void setClearEnabled(bool on) = 0;  // PlaylistPanel: both "Clear Playlist" items
     virtual bool playlistPanelOpen() const = 0; // PlaylistPanel
     virtual void ShowHelp() = 0;                // HelpAbout
+    // A press on the title strip, as on the browser's lists: a right one opens the file-options
+    // popup.
+    virtual void FileOptions_MouseDown(int button, const QPoint &globalPos) = 0; // Browser
     // The track's title in the title strip. Throws StepError, leaving the strip as it was, when
     // the path leaves no title (as TitleFromPath does).
     virtual void ShowTrackTitle(const QString &path) = 0; // TitleDisplay
@@ -54,6 +60,9 @@ public:
     // The main window: shown, raised and activated; closed as its close box closes it.
     virtual void RaiseWindow() = 0;
     virtual void CloseWindow() = 0;
+    // The title's pulse.
+    virtual void startTitleMotion() = 0; // TitleDisplay
+    virtual void stopTitleMotion() = 0;  // TitleDisplay
 
 private:
     MediaEngine *m_engine;

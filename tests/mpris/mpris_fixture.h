@@ -14,7 +14,7 @@
 struct MprisFixture : ComponentFixture
 {
     Playback playback{ctx, *controls.playlist};
-    Player player{ctx, playback, playerControls(controls)};
+    Player player{ctx, playback, controls.playerControls()};
     Mpris mpris{ctx, playback};
 
     explicit MprisFixture(const QStringList &files = {})

@@ -17,19 +17,12 @@
 #include <QAction>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace {
-constexpr int kRightButton = 2;
-
-int buttonsOf(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? 1 : 0) + (buttons & Qt::RightButton ? 2 : 0)
-           + (buttons & Qt::MiddleButton ? 4 : 0);
-}
+constexpr int kRightButton = keys::RightButton;
 
 // On the worker: the drive's current folder, its root when that folder has gone.
 folders::FolderView readDrive(Drives *drives, const QString &root, const QString &current)
@@ -53,7 +46,7 @@ folders::FolderView readStart(const QString &folder)
 }
 } // namespace
 
-Browser::Browser(WindowContext &context, const MainControls &controls, QObject *parent)
+Browser::Browser(WindowContext &context, const BrowserControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
     , m_ui(controls)
@@ -78,14 +71,12 @@ Browser::Browser(WindowContext &context, const MainControls &controls, QObject *
     // Mouse presses over a list arrive at its viewport.
     m_ui.Dir1->viewport()->installEventFilter(this);
     m_ui.File1->viewport()->installEventFilter(this);
-    m_ui.lblMP3display->installEventFilter(this);
 }
 
 bool Browser::eventFilter(QObject *watched, QEvent *event)
 {
     // The menu key or Shift+F10 opens the popup a right press opens, at the current item.
-    if ((watched == m_ui.Dir1 || watched == m_ui.File1 || watched == m_ui.lblMP3display)
-        && keyboard_popup::isRequest(event)) {
+    if ((watched == m_ui.Dir1 || watched == m_ui.File1) && keyboard_popup::isRequest(event)) {
         FileOptions_MouseDown(kRightButton, keyboard_popup::position(static_cast<QWidget *>(watched)));
         return true;
     }
@@ -98,10 +89,9 @@ bool Browser::eventFilter(QObject *watched, QEvent *event)
     } else if ((event->type() == QEvent::MouseButtonPress
                 // a quick second press arrives as a double-click, and is a MouseDown all the same
                 || event->type() == QEvent::MouseButtonDblClick)
-               && (watched == m_ui.Dir1->viewport() || watched == m_ui.File1->viewport()
-                   || watched == m_ui.lblMP3display)) {
+               && (watched == m_ui.Dir1->viewport() || watched == m_ui.File1->viewport())) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        const int button = buttonsOf(mouse->buttons());
+        const int button = keys::buttonsOf(mouse->buttons());
         FileOptions_MouseDown(button, mouse->globalPosition().toPoint());
         // The popup leaves the lists' selection alone, so the list must not see this press.
         return button == kRightButton;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_controls.h"
+#include "ui/browser/browser_controls.h"
 
 #include <QObject>
 #include <QPoint>
@@ -19,7 +19,7 @@ class Browser : public QObject
 {
     Q_OBJECT
 public:
-    Browser(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    Browser(WindowContext &context, const BrowserControls &controls, QObject *parent = nullptr);
 
     void Drive1_Change();
     void Dir1_Change();
@@ -27,8 +27,8 @@ public:
     void Dir1_DblClick(const QString &folder);
     void Drive1_KeyDown(int keyCode);
     void Dir1_KeyDown(int keyCode);
-    // MouseDown of Dir1, File1 and lblMP3display; button as the program counts them: 1 left,
-    // 2 right, 4 middle, added up when several are down.
+    // MouseDown of Dir1, File1 and (from the title display) lblMP3display; button as the program
+    // counts them: 1 left, 2 right, 4 middle, added up when several are down.
     void FileOptions_MouseDown(int button, const QPoint &globalPos);
     void mnuRefresh_Click();
 
@@ -57,7 +57,7 @@ private:
     void driveBackToShownFolder();
 
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    const BrowserControls m_ui;
     quint64 m_serial = 0;  // of the latest listing asked for
     quint64 m_pending = 0; // of the listing under way; 0 for none
     Visit m_pendingKind = Visit::Start;

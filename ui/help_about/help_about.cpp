@@ -12,7 +12,7 @@
 
 #include <memory>
 
-HelpAbout::HelpAbout(WindowContext &context, const MainControls &controls, QObject *parent)
+HelpAbout::HelpAbout(WindowContext &context, const HelpAboutControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
     , m_ui(controls)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_controls.h"
+#include "ui/help_about/help_about_controls.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,7 +13,7 @@ class HelpAbout : public QObject
 {
     Q_OBJECT
 public:
-    HelpAbout(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    HelpAbout(WindowContext &context, const HelpAboutControls &controls, QObject *parent = nullptr);
 
     void ShowHelp();
     void ShowAbout();
@@ -28,7 +28,7 @@ public:
 
 private:
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    const HelpAboutControls m_ui;
     QPointer<frmHelp> m_help;
     int m_helpOpenings = 0;
 };

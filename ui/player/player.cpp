@@ -1,6 +1,5 @@
 #include "ui/player/player.h"
 
-#include "ui/main_controls.h"
 #include "ui/playback/playback.h"
 #include "ui/window_context.h"
 #include "ui/browser/dir_list.h"
@@ -19,12 +18,6 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTimer>
-
-PlayerControls playerControls(const MainControls &all)
-{
-    return {all.hsVol, all.Timer1, all.mnuPlay, all.mnuAdd, all.File1,
-            all.Dir1, all.playlist, all.tmrMotion, all.mnuSave, all.mnuClear};
-}
 
 Player::Player(WindowContext &context, Playback &playback, const PlayerControls &controls, QObject *parent)
     : QObject(parent)
@@ -83,7 +76,7 @@ void Player::AddToPlaylist()
         }
         m_ctx.setPendingPath(QString());
         m_ctx.setBusy(false);
-        m_ui.mnuSave->setEnabled(true);
+        m_ctx.setSaveEnabled(true);
         return;
     }
 
@@ -111,7 +104,7 @@ void Player::AddToPlaylist()
         }
     }
     m_ctx.setBusy(false);
-    m_ui.mnuSave->setEnabled(true);
+    m_ctx.setSaveEnabled(true);
 }
 
 void Player::PlayBrowserSelection()
@@ -129,8 +122,8 @@ void Player::PlayBrowserSelection()
     const QString path = FullPath(m_ui.Dir1->Path(), name, true);
     list->append(path);
     runStep([&] { m_ctx.engine()->SetFileName(path); }, report);
-    m_ui.mnuSave->setEnabled(true);
-    m_ui.mnuClear->setEnabled(true);
+    m_ctx.setSaveEnabled(true);
+    m_ctx.setClearEnabled(true);
     runStep([&] { m_ctx.ShowTrackTitle(name); }, report);
     if (list->count() == 1)
         list->setCurrentIndex(0);
@@ -175,15 +168,15 @@ void Player::MPlayer_PlayStateChange(int, int newState)
     switch (newState) {
     case MediaEngine::Stopped:
         m_ctx.setTitlePointSize(9);
-        m_ui.tmrMotion->stop();
+        m_ctx.stopTitleMotion();
         m_ui.Timer1->start();
         break;
     case MediaEngine::Paused:
-        m_ui.tmrMotion->stop();
+        m_ctx.stopTitleMotion();
         break;
     case MediaEngine::Playing:
         if (m_ctx.motionSetting() == QLatin1String("1"))
-            m_ui.tmrMotion->start();
+            m_ctx.startTitleMotion();
         m_ctx.setBusy(false);
         m_playback.applyVolume();
         break;

@@ -40,7 +40,7 @@ QString droppedPath(const QUrl &url)
 }
 } // namespace
 
-PlaylistPanel::PlaylistPanel(WindowContext &context, const MainControls &controls, QObject *parent)
+PlaylistPanel::PlaylistPanel(WindowContext &context, const PlaylistPanelControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
     , m_ui(controls)
@@ -126,17 +126,20 @@ void PlaylistPanel::cmdPlaylist_Click()
 void PlaylistPanel::ClearPlaylist()
 {
     m_ui.playlist->clear();
-    m_ui.mnuSave->setEnabled(false);
-    m_ui.mnuSaveFromPlaylist->setEnabled(false);
-    m_ui.mnuClear->setEnabled(false);
-    m_ui.mnuClear2->setEnabled(false);
+    m_ctx.setSaveEnabled(false);
+    setClearEnabled(false);
 }
 
 void PlaylistPanel::UpdatePlaylistMenus()
 {
-    const bool hasItems = m_ui.playlist->count() > 0;
-    m_ui.mnuClear->setEnabled(hasItems);
-    m_ui.mnuClear2->setEnabled(hasItems);
+    setClearEnabled(m_ui.playlist->count() > 0);
+}
+
+void PlaylistPanel::setClearEnabled(bool on)
+{
+    // One action serves both menus; both names are set all the same.
+    m_ui.mnuClear->setEnabled(on);
+    m_ui.mnuClear2->setEnabled(on);
 }
 
 void PlaylistPanel::cmdSort_Click(int index)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_controls.h"
+#include "ui/playlist/playlist_panel_controls.h"
 
 #include <QObject>
 #include <QPoint>
@@ -13,13 +13,15 @@ class PlaylistPanel : public QObject
 {
     Q_OBJECT
 public:
-    PlaylistPanel(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    PlaylistPanel(WindowContext &context, const PlaylistPanelControls &controls, QObject *parent = nullptr);
 
     bool isOpen() const;
     void ShowPlaylistPanel();
     void HidePlaylistPanel();
     void ClearPlaylist();
     void UpdatePlaylistMenus();
+    // Both "Clear Playlist" items; the other components switch them through this.
+    void setClearEnabled(bool on);
     void MoveDraggedItem();
 
     // Handlers.
@@ -56,7 +58,7 @@ private:
     void playTrack(const QString &path, Report &&report);
 
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    const PlaylistPanelControls m_ui;
     int m_clickIndex = 0;
     int m_pressIndex = 0;
 };

@@ -64,7 +64,7 @@ std::optional<QString> fileShownAs(const QString &path)
 }
 } // namespace
 
-PlaylistFiles::PlaylistFiles(WindowContext &context, const MainControls &controls, QObject *parent)
+PlaylistFiles::PlaylistFiles(WindowContext &context, const PlaylistFilesControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
     , m_ui(controls)
@@ -183,8 +183,8 @@ PlaylistFiles::LoadResult PlaylistFiles::loadItems(const std::optional<QStringLi
     if (!items)
         return fail();
     list->append(*items);
-    m_ui.mnuSave->setEnabled(true);
-    m_ui.mnuClear->setEnabled(true);
+    setSaveEnabled(true);
+    m_ctx.setClearEnabled(true);
 
     LoadResult result = LoadResult::NothingToPlay;
     if (!items->isEmpty()) {
@@ -201,6 +201,13 @@ PlaylistFiles::LoadResult PlaylistFiles::loadItems(const std::optional<QStringLi
     if (!m_ctx.playlistPanelOpen())
         m_ctx.ShowPlaylistPanel();
     return result;
+}
+
+void PlaylistFiles::setSaveEnabled(bool on)
+{
+    // One action serves both menus; both names are set all the same.
+    m_ui.mnuSave->setEnabled(on);
+    m_ui.mnuSaveFromPlaylist->setEnabled(on);
 }
 
 void PlaylistFiles::SavePlaylist()

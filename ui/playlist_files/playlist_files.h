@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_controls.h"
+#include "ui/playlist_files/playlist_files_controls.h"
 #include "platform/file_dialogs.h"
 
 #include <QObject>
@@ -21,12 +21,14 @@ class PlaylistFiles : public QObject
 {
     Q_OBJECT
 public:
-    PlaylistFiles(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    PlaylistFiles(WindowContext &context, const PlaylistFilesControls &controls, QObject *parent = nullptr);
     ~PlaylistFiles() override;
 
     void OpenPlaylist();
     void LoadPlaylistFromPath();
     void SavePlaylist();
+    // Both "Save Playlist" items; the other components switch them through this.
+    void setSaveEnabled(bool on);
 
     // How long the window waits for a playlist file before it goes on and takes the file when it
     // comes; and how long a file may take before it counts as one that cannot be read.
@@ -59,7 +61,7 @@ private:
     std::optional<QString> takeChoice(const std::optional<QString> &answer);
 
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    const PlaylistFilesControls m_ui;
     QString m_fileName;
     SaveFileFactory m_saveFileFactory;
     quint64 m_serial = 0;  // of the latest read asked for

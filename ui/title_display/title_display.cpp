@@ -3,6 +3,8 @@
 #include "ui/window_context.h"
 #include "core/names/names.h"
 #include "engine/media_engine.h"
+#include "platform/key_codes.h"
+#include "platform/keyboard_popup.h"
 #include "platform/settings_store.h"
 #include "core/paths/text_bounds.h"
 #include "core/paths/path_rules.h"
@@ -10,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -17,13 +20,33 @@ const QString kSection = QStringLiteral("Motion");
 const QString kKey = QStringLiteral("Value");
 } // namespace
 
-TitleDisplay::TitleDisplay(WindowContext &context, const MainControls &controls, QObject *parent)
+TitleDisplay::TitleDisplay(WindowContext &context, const TitleDisplayControls &controls, QObject *parent)
     : QObject(parent)
     , m_ctx(context)
     , m_ui(controls)
 {
     connect(m_ui.mnuMotion, &QAction::triggered, this, &TitleDisplay::mnuMotion_Click);
     connect(m_ui.tmrMotion, &QTimer::timeout, this, &TitleDisplay::tmrMotion_Timer);
+    m_ui.lblMP3display->installEventFilter(this);
+}
+
+bool TitleDisplay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_ui.lblMP3display)
+        return QObject::eventFilter(watched, event);
+    // The strip opens the browser's file-options popup: by the menu key or Shift+F10 too.
+    if (keyboard_popup::isRequest(event)) {
+        m_ctx.FileOptions_MouseDown(keys::RightButton, keyboard_popup::position(m_ui.lblMP3display));
+        return true;
+    }
+    // A quick second press arrives as a double-click, and is a MouseDown all the same.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int button = keys::buttonsOf(mouse->buttons());
+        m_ctx.FileOptions_MouseDown(button, mouse->globalPosition().toPoint());
+        return button == keys::RightButton;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TitleDisplay::ShowTrackTitle(const QString &path)
@@ -46,12 +69,12 @@ void TitleDisplay::mnuMotion_Click()
         m_ctx.platform().settings->SaveSetting(kProgramName, kSection, kKey, QStringLiteral("1"));
         m_ctx.setMotionSetting(QStringLiteral("1"));
         if (m_ctx.engine()->GetPlayPosition() > 0)
-            m_ui.tmrMotion->start();
+            startMotion();
     } else {
         m_ctx.platform().settings->SaveSetting(kProgramName, kSection, kKey, QStringLiteral("0"));
         m_ctx.setMotionSetting(QStringLiteral("0"));
         setPointSize(8);
-        m_ui.tmrMotion->stop();
+        stopMotion();
     }
 }
 
@@ -65,4 +88,14 @@ void TitleDisplay::setPointSize(int size)
     QFont f = m_ui.lblMP3display->font();
     f.setPointSize(size);
     m_ui.lblMP3display->setFont(f);
+}
+
+void TitleDisplay::startMotion()
+{
+    m_ui.tmrMotion->start();
+}
+
+void TitleDisplay::stopMotion()
+{
+    m_ui.tmrMotion->stop();
 }

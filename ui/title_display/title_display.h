@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/main_controls.h"
+#include "ui/title_display/title_display_controls.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class TitleDisplay : public QObject
 {
     Q_OBJECT
 public:
-    TitleDisplay(WindowContext &context, const MainControls &controls, QObject *parent = nullptr);
+    TitleDisplay(WindowContext &context, const TitleDisplayControls &controls, QObject *parent = nullptr);
 
     // The track's title in the strip. Throws StepError, leaving the strip as it was, when the
     // path leaves no title.
@@ -24,14 +24,21 @@ public:
     void loadSetting();
 
     void setPointSize(int size);
+    // The pulse runs only while this component says so; the player asks for it as playback
+    // starts and stops.
+    void startMotion();
+    void stopMotion();
 
     // Whether the pulse grows (1) or shrinks (0).
     int motionDirection() const { return m_motionDirection; }
     // Lets a test start a pulse sequence in either direction.
     void setMotionDirectionForTest(int direction) { m_motionDirection = direction; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     WindowContext &m_ctx;
-    const MainControls m_ui;
+    const TitleDisplayControls m_ui;
     int m_motionDirection = 0;
 };

@@ -4,7 +4,7 @@
 # title bars). Usage: help_frames.sh TST_HELP
 set -euo pipefail
 tst_help=$1
-here=$(cd "$(dirname "$0")/../e2e" && pwd)
+here=$(cd "$(dirname "$0")/../../e2e" && pwd)
 E2E_NAME=help_frames
 source "$here/lib.sh"
 e2e_start_x

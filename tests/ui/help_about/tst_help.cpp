@@ -2,6 +2,7 @@
 #include "ui/help_about/frm_help.h"
 #include "ui/help_about/help_about.h"
 #include "platform/twips.h"
+#include "support/component_fixture.h"
 #include "support/window_fixture.h"
 
 #include <QAction>
@@ -44,6 +45,12 @@ void withHelp(WindowFixture &f, const std::function<void(frmHelp *)> &act)
     f.w->helpAbout()->ShowHelp();
     f.fake.modal.onRun = nullptr;
 }
+
+// Help and about on a fake context, for what they do with their own controls.
+struct HelpFixture : ComponentFixture
+{
+    HelpAbout help{ctx, controls.helpAboutControls()};
+};
 
 } // namespace
 
@@ -336,23 +343,23 @@ private slots:
 
     void helpButtonDisabledOnlyWhileItsWindowIsUp()
     {
-        WindowFixture f;
+        HelpFixture f;
         QList<bool> enabledWhileUp;
         f.fake.modal.onRun = [&](QDialog *) { enabledWhileUp << f.ui->cmdHelp->isEnabled(); };
 
         QTest::mouseClick(f.ui->cmdHelp, Qt::LeftButton);
         QVERIFY(f.ui->cmdHelp->isEnabled());
         // Opened another way, the button is left alone.
-        f.w->helpAbout()->ShowHelp();
+        f.help.ShowHelp();
         QVERIFY(f.ui->cmdHelp->isEnabled());
 
         QCOMPARE(enabledWhileUp, (QList<bool>{false, true}));
-        QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
+        QCOMPARE(f.help.helpOpenings(), 2);
     }
 
     void menuChoiceOpensHelpOnceOnTheTick()
     {
-        WindowFixture f;
+        HelpFixture f;
         QCOMPARE(f.ui->mnuHelpFromPlaylist, f.ui->mnuHelp);
 
         f.ui->mnuHelp->trigger();
@@ -363,23 +370,23 @@ private slots:
         fire(f.ui->Timer2);
         QVERIFY(!f.ui->Timer2->isActive());
         QCOMPARE(f.fake.modal.titles, QStringList{QStringLiteral("Varnola Help")});
-        QCOMPARE(f.w->helpAbout()->helpOpenings(), 1);
+        QCOMPARE(f.help.helpOpenings(), 1);
         QVERIFY(f.ui->cmdHelp->isEnabled());
     }
 
     void tickWhileHelpIsUpOpensNoSecondWindow()
     {
-        WindowFixture f;
+        HelpFixture f;
         f.ui->mnuHelp->trigger();
         f.fake.modal.onRun = [&](QDialog *) {
-            QVERIFY(f.w->helpAbout()->helpOpen());
+            QVERIFY(f.help.helpOpen());
             fire(f.ui->Timer2);
             QVERIFY(!f.ui->Timer2->isActive());
         };
-        f.w->helpAbout()->ShowHelp(); // F1 just after the menu choice
+        f.help.ShowHelp(); // F1 just after the menu choice
         QCOMPARE(f.fake.modal.titles.size(), 1);
-        QCOMPARE(f.w->helpAbout()->helpOpenings(), 2);
-        QVERIFY(!f.w->helpAbout()->helpOpen());
+        QCOMPARE(f.help.helpOpenings(), 2);
+        QVERIFY(!f.help.helpOpen());
     }
 };
 

@@ -19,7 +19,7 @@ struct PlayerFixture : ComponentFixture
 {
     using ComponentFixture::ComponentFixture;
     Playback playback{ctx, *controls.playlist};
-    Player player{ctx, playback, playerControls(controls)};
+    Player player{ctx, playback, controls.playerControls()};
 };
 
 QStringList items(const PlayerFixture &f)

@@ -23,7 +23,7 @@ const QStringList kFour{"/m/T1.mp3", "/m/T2.mp3", "/m/T3.mp3", "/m/T4.mp3"};
 struct PanelFixture : ComponentFixture
 {
     using ComponentFixture::ComponentFixture;
-    PlaylistPanel panelUnderTest{ctx, controls};
+    PlaylistPanel panelUnderTest{ctx, controls.playlistPanelControls()};
     PlaylistPanel *panel() { return &panelUnderTest; }
 };
 

@@ -1,9 +1,12 @@
+#include "support/component_fixture.h"
 #include "support/window_fixture.h"
 #include "core/pulse/pulse.h"
 #include "ui/title_display/title_display.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -14,6 +17,18 @@ double pointSize(const frmMP3main &w)
 {
     return w.controls().lblMP3display->font().pointSizeF();
 }
+
+// Counts the presses that reach the window past the strip: the strip itself takes none.
+struct PressesPast : QObject
+{
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 class TestTitleDisplay : public QObject
@@ -53,14 +68,14 @@ private slots:
         QFETCH(double, start);
         QFETCH(int, direction);
         QFETCH(QList<int>, sizes);
-        WindowFixture f;
+        ComponentFixture f;
         QFont font = f.ui->lblMP3display->font();
         font.setPointSizeF(start);
         f.ui->lblMP3display->setFont(font);
-        f.w->titleDisplay()->setMotionDirectionForTest(direction);
+        f.title.setMotionDirectionForTest(direction);
         QList<int> seen;
         for (int i = 0; i < sizes.size(); ++i) {
-            f.w->titleDisplay()->tmrMotion_Timer();
+            f.title.tmrMotion_Timer();
             seen << f.ui->lblMP3display->font().pointSize();
         }
         QCOMPARE(seen, sizes);
@@ -68,7 +83,7 @@ private slots:
 
     void labelLooksAsDesigned()
     {
-        WindowFixture f;
+        ComponentFixture f;
         QLabel *l = f.ui->lblMP3display;
         QCOMPARE(l->text(), QStringLiteral("Varnola"));
         QCOMPARE(l->toolTip(), QStringLiteral("Varnola"));
@@ -76,12 +91,12 @@ private slots:
         QCOMPARE(l->alignment(), Qt::AlignHCenter | Qt::AlignTop); // centred across, from the top
         QVERIFY(l->wordWrap());
         QCOMPARE(l->font().family(), QStringLiteral("Arial"));
-        QCOMPARE(pointSize(*f.w), 7.5);
+        QCOMPARE(l->font().pointSizeF(), 7.5);
         QCOMPARE(l->palette().color(QPalette::WindowText), QColor(0, 255, 255));
         // Every whole size the pulse and the player set reads back as itself.
         for (int size = 3; size <= 9; ++size) {
-            f.w->titleDisplay()->setPointSize(size);
-            QCOMPARE(roundHalfToEven(pointSize(*f.w)), size);
+            f.title.setPointSize(size);
+            QCOMPARE(roundHalfToEven(l->font().pointSizeF()), size);
         }
     }
 
@@ -99,9 +114,51 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, shown);
-        WindowFixture f;
-        f.w->titleDisplay()->ShowTrackTitle(path);
+        ComponentFixture f;
+        f.title.ShowTrackTitle(path);
         QCOMPARE(f.ui->lblMP3display->text(), shown);
+    }
+
+    // Presses on the strip go to the browser's file-options popup, through the context; a right
+    // press opens that popup and goes no further.
+    void pressesGoToTheFileOptionsPopup_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<Qt::MouseButtons>("held");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("passedOn");
+        const int press = QEvent::MouseButtonPress;
+        const int second = QEvent::MouseButtonDblClick;
+        QTest::newRow("right") << press << Qt::MouseButtons(Qt::RightButton) << "FileOptions_MouseDown(2)" << false;
+        QTest::newRow("right, second press")
+            << second << Qt::MouseButtons(Qt::RightButton) << "FileOptions_MouseDown(2)" << false;
+        QTest::newRow("left") << press << Qt::MouseButtons(Qt::LeftButton) << "FileOptions_MouseDown(1)" << true;
+        QTest::newRow("middle") << press << Qt::MouseButtons(Qt::MiddleButton) << "FileOptions_MouseDown(4)" << true;
+        QTest::newRow("right while left is down")
+            << press << (Qt::LeftButton | Qt::RightButton) << "FileOptions_MouseDown(3)" << true;
+    }
+    void pressesGoToTheFileOptionsPopup()
+    {
+        QFETCH(int, type);
+        QFETCH(Qt::MouseButtons, held);
+        QFETCH(QString, call);
+        QFETCH(bool, passedOn);
+        ComponentFixture f;
+        PressesPast past;
+        f.window.installEventFilter(&past);
+        QMouseEvent e(static_cast<QEvent::Type>(type), QPointF(3, 3), QPointF(103, 103), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(f.ui->lblMP3display, &e);
+        QCOMPARE(f.ctx.calls, QStringList{call});
+        QCOMPARE(past.count, passedOn ? 1 : 0);
+    }
+
+    void menuKeyOpensTheFileOptionsPopup()
+    {
+        ComponentFixture f;
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), QPoint(101, 101));
+        QCoreApplication::sendEvent(f.ui->lblMP3display, &key);
+        QCOMPARE(f.ctx.calls, QStringList{"FileOptions_MouseDown(2)"});
     }
 
     void switchOnWhileIdleWaitsForPlayback()
