@@ -20,7 +20,11 @@ Mpg123Engine::Mpg123Engine(QObject *parent, PlaybackWorker::Hooks hooks)
 {
     m_worker = std::make_unique<PlaybackWorker>(
         [this](const PlaybackWorker::Event &event) {
-            QMetaObject::invokeMethod(this, [this, event] { deliver(event); }, Qt::QueuedConnection);
+            {
+                std::lock_guard lock(m_resultsLock);
+                m_results.push_back(event);
+            }
+            QMetaObject::invokeMethod(this, "deliverNext", Qt::QueuedConnection);
         },
         std::move(hooks));
 }
@@ -134,6 +138,19 @@ void Mpg123Engine::Seek(double seconds)
 {
     if (m_state != Stopped)
         m_worker->seek(m_serial, seconds);
+}
+
+void Mpg123Engine::deliverNext()
+{
+    PlaybackWorker::Event event;
+    {
+        std::lock_guard lock(m_resultsLock);
+        if (m_results.empty())
+            return;
+        event = std::move(m_results.front());
+        m_results.pop_front();
+    }
+    deliver(event);
 }
 
 void Mpg123Engine::deliver(const PlaybackWorker::Event &event)

@@ -3,8 +3,10 @@
 #include "engine/media_engine.h"
 #include "engine/playback_worker.h"
 
+#include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 
 // The engine the program plays with: libmpg123 decodes on a worker thread, a sound server's stream
 // (or SDL2) plays. Its state
@@ -39,6 +41,8 @@ public:
     void Seek(double seconds) override;
 
 private:
+    // Delivers the oldest result the worker handed over: one per queued call, in the order posted.
+    Q_INVOKABLE void deliverNext();
     // Plays the current file from seconds into it.
     void openCurrent(double seconds = 0);
     void deliver(const PlaybackWorker::Event &event);
@@ -60,6 +64,10 @@ private:
     // Where the sound stopped when the sound server went away for good: the next Play goes on there.
     double m_resumeAt = 0;
     quint64 m_serial = 0;
+    // Results from the worker's thread wait here for deliverNext(), called by name: the queued
+    // call carries no data across the threads, and the hand-over is a lock of ours.
+    std::mutex m_resultsLock;
+    std::deque<PlaybackWorker::Event> m_results;
     std::unique_ptr<PlaybackWorker> m_worker;
     std::future<bool> m_deviceAnswer;
 };

@@ -15,12 +15,13 @@ recommended_pkgs=(qt6-translations-l10n)
 # openbox: a real window manager for the end-to-end tests; qt6-gtk-platformtheme: a dark desktop theme;
 # python3-fusepy and fuse3: a folder that does not answer;
 # at-spi2-core, python3-pyatspi: a screen reader's view; weston: a Wayland compositor (headless);
-# lintian: Debian's checks of the built package.
+# lintian: Debian's checks of the built package; libtsan2: gcc's ThreadSanitizer runtime (g++ brings
+# it through libgcc-12-dev; named for the thread sanitizer build).
 test_pkgs=(xvfb xdotool xclip x11-utils libx11-dev libxtst-dev python3 imagemagick lame sox mpg123 clang-14 libclang-rt-14-dev
            pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber python3-numpy desktop-file-utils appstream libbenchmark-dev
            dpkg-dev file binutils groff-base man-db openbox qt6-gtk-platformtheme dbus lintian
            at-spi2-core python3-pyatspi weston playerctl
-           python3-fusepy fuse3)
+           python3-fusepy fuse3 libtsan2)
 
 want=("${build_pkgs[@]}" "${run_pkgs[@]}" "${recommended_pkgs[@]}")
 if [[ "${1:-}" == test ]]; then
