@@ -2,7 +2,8 @@
 # Two builds of the player side by side in one run, in turns (each first every other round): start
 # to the first mapped window; private memory (USS) after 10 s of playing; then CPU and wake-ups a
 # second of all threads while playing over SECONDS. A white-noise MP3 plays into a private
-# PulseAudio null sink kept awake by a silent 20 ms stream, in a private X server. The floor is
+# PulseAudio null sink kept awake by a silent 20 ms stream, in a private X server, beside another
+# Qt window (so that USS counts no page of a library another program maps too). The floor is
 # a bare Qt window of the same size showing one line of text (bench/bare_qt), started and read
 # the same way each round. Prints a markdown table of the medians and the ratios NEW/OLD and
 # NEW/bare window.
@@ -25,6 +26,12 @@ rm "$tmp/n.wav"
 
 e2e_start_x
 e2e_start_pulse -k
+# Another Qt window runs throughout, as on any desktop: the pages of Qt and of the libraries it
+# loads are then shared, and the private memory of each program measured is its own. Alone, a Qt
+# program's library pages count as private, and its USS grows by some 20 MB.
+e2e_home "$tmp/holder"
+"$tmp/bare_qt" --text >/dev/null 2>&1 &
+E2E_PIDS+=($!)
 sleep 1
 
 # One start of a program: "start_ms uss_kb [wakes_per_s cpu_pct]", the last two for a player.

@@ -87,7 +87,7 @@ record() { # NAME: raw monitor to $tmp/NAME.pcm, arrival times to $tmp/NAME.time
   mkfifo "$tmp/fifo"
   timeline stamp "$tmp/$1.pcm" "$tmp/$1.times" <"$tmp/fifo" &
   stamper=$!
-  e2e_pa parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
+  PULSE_SERVER=$E2E_PULSE_OWN parec -d null.monitor --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$tmp/fifo" &
   recorder=$!
   E2E_PIDS+=("$recorder" "$stamper")
   # Sound that starts before the recorder is connected can be missed.

@@ -386,7 +386,7 @@ record_sink() { # NAME SINK
   mkfifo "$E2E_TMP/$1.fifo"
   timeline stamp "$E2E_TMP/$1.pcm" "$E2E_TMP/$1.times" <"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
-  tpa parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
+  PULSE_SERVER=$E2E_PULSE_OWN parec -d "$2.monitor" --format=s16le --channels=2 --rate=44100 --latency-msec=10 >"$E2E_TMP/$1.fifo" &
   E2E_PIDS+=($!)
   e2e_wait 10 "the recorder" test -s "$E2E_TMP/$1.times"
 }

@@ -147,15 +147,17 @@ e2e_start_pulse() { # [-k] [-s SOCKET] [SINK...]
   [[ -n "$keep" ]] || return 0
   if ((${#sinks[@]})); then
     for sink in "${sinks[@]}"; do
-      e2e_pa pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero 2>>"$E2E_TMP/pulse.log" &
+      PULSE_SERVER=$E2E_PULSE_OWN pacat -d "$sink" --latency-msec=20 --volume=0 </dev/zero 2>>"$E2E_TMP/pulse.log" &
       E2E_PIDS+=($!)
     done
   else
-    e2e_pa pacat --latency-msec=20 --volume=0 </dev/zero 2>>"$E2E_TMP/pulse.log" &
+    PULSE_SERVER=$E2E_PULSE_OWN pacat --latency-msec=20 --volume=0 </dev/zero 2>>"$E2E_TMP/pulse.log" &
     E2E_PIDS+=($!)
   fi
 }
-# Runs a command as one of the script's own clients of the sound server.
+# Runs a command as one of the script's own clients of the sound server. Not for a command put in
+# the background: $! would be the function's subshell, which a kill leaves its command behind;
+# there, PULSE_SERVER=$E2E_PULSE_OWN COMMAND &.
 e2e_pa() { PULSE_SERVER=$E2E_PULSE_OWN "$@"; }
 # Opens the player's socket of a server started with -s; prints the time it did.
 e2e_open_pulse() {
