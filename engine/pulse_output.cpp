@@ -14,11 +14,11 @@ namespace {
 constexpr const char *kLibrary = "libpulse.so.0";
 constexpr int kConnectMs = 5000;
 constexpr int kOperationMs = 2000;
-// The server keeps about two seconds queued and asks for half a second at a time. (A second at a
-// time woke the libpulse thread less but the engine's thread more: a whole second pulled at once
-// meets the decoder refilling the ring.) Playback starts once a quarter second is in.
+// The server keeps about two seconds queued and asks for a second at a time: each request wakes
+// libpulse's thread several times, and since the output no longer shares a lock with the decoder a
+// larger pull costs the engine's thread nothing more. Playback starts once a quarter second is in.
 constexpr double kTargetSeconds = 2.0;
-constexpr double kRequestSeconds = 0.5;
+constexpr double kRequestSeconds = 1.0;
 constexpr double kPrebufferSeconds = 0.25;
 // Timing for the position is asked for after cork and flush, and when the position is read (the
 // time display, once a second while playing) and the last snapshot is a few seconds old: between
