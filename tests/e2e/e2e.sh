@@ -860,6 +860,8 @@ case_atspi() {
   E2E_PIDS+=($!)
   e2e_wait 20 "the accessibility bus" dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
     org.a11y.Bus.GetAddress || { cat "$E2E_TMP/a11y.log" >&2; e2e_log "SKIP: the accessibility bus did not start"; exit 77; }
+  # The registry starts on the first look; a player that comes up before it can miss being listed.
+  e2e_wait 20 "the accessibility registry" /usr/bin/python3 -c "import pyatspi; pyatspi.Registry.getDesktop(0)"
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$E2E_TMP/pcm.fifo"
   mkfifo "$SDL_DISKAUDIOFILE"
   cat 0<>"$SDL_DISKAUDIOFILE" >"$E2E_TMP/out.pcm" &
