@@ -29,27 +29,20 @@ cpu_ticks() {
   done
   echo $sum
 }
-# Resident memory of a process tree, KiB.
-rss_kb() {
-  local sum=0
+# The sum of a /proc/PID/FILE figure over a process tree, in the file's unit (KiB here).
+tree_sum() { # PID FILE AWK-PROGRAM
+  local sum=0 p v
   for p in $(tree "$1"); do
-    local v
-    v=$(awk '/^VmRSS:/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
+    v=$(awk "$3" "/proc/$p/$2" 2>/dev/null || echo 0)
     sum=$((sum + ${v:-0}))
   done
   echo $sum
 }
+# Resident memory of a process tree, KiB.
+rss_kb() { tree_sum "$1" status '/^VmRSS:/ {print $2}'; }
 # Private memory (USS: Private_Clean + Private_Dirty of every mapping) of a process tree, KiB:
 # what the program costs that no other process shares.
-uss_kb() {
-  local sum=0
-  for p in $(tree "$1"); do
-    local v
-    v=$(awk '/^Private_(Clean|Dirty):/ {s += $2} END {print s + 0}' "/proc/$p/smaps" 2>/dev/null || echo 0)
-    sum=$((sum + ${v:-0}))
-  done
-  echo $sum
-}
+uss_kb() { tree_sum "$1" smaps '/^Private_(Clean|Dirty):/ {s += $2} END {print s + 0}'; }
 stop_tree() {
   local t
   t=$(tree "$1")
