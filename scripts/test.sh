@@ -19,12 +19,11 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
-# The threads of the engine, the tag reader, the playback object and the remote control, under
-# ThreadSanitizer. Only those tests are built here. Qt's own locks are not instrumented: reports
-# inside Qt's libraries alone are suppressed in tests/tsan.supp, none in ours. The remote control
-# on a live bus (tst_mpris) is left out for now: Qt D-Bus's thread hands memory to the window's
-# through Qt's locks, and one report in the tag reader's shutdown is not understood yet.
-tsan_tests='tst_engine_parts|tst_mpg123_engine|tst_track_tags|tst_mpris_without_bus|tst_playback'
+# The threads of the engine, the tag reader, the playback object and the remote control (on a
+# private bus and without one), under ThreadSanitizer. Only those tests are built here. Qt's,
+# libdbus's and libpulse's own locks and hand-overs are not instrumented: the reports that lie
+# inside those libraries alone are suppressed in tests/tsan.supp, none in ours.
+tsan_tests='tst_engine_parts|tst_mpg123_engine|tst_track_tags|tst_mpris|tst_playback'
 echo "== thread sanitizer build"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DVARNOLA_WERROR=ON -DVARNOLA_TSAN=ON >/dev/null
 mapfile -t tsan_targets < <(cmake --build build-tsan --target help \

@@ -17,8 +17,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -27,7 +27,10 @@
 #include <cmath>
 #include <limits>
 #include <csignal>
+#include <poll.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 const QString kService = QString::fromLatin1(Mpris::kServiceName);
@@ -790,25 +793,52 @@ private slots:
 };
 
 // A private session bus for this run: nothing of the desktop's bus is touched. It ends with the
-// test, however the test ends.
+// test, however the test ends. Started with fork and exec, not QProcess: QProcess starts its child
+// by a raw clone that the thread sanitizer does not follow, and the main thread's locks went unseen
+// after it.
 int main(int argc, char *argv[])
 {
-    QProcess daemon;
-    daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--print-address", "--nofork"});
-    if (!daemon.waitForReadyRead(20000)) {
-        fprintf(stderr, "dbus-daemon did not start: %s\n", qPrintable(daemon.errorString()));
+    int out[2];
+    if (::pipe(out) != 0) {
+        perror("pipe");
         return 1;
     }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+    const pid_t daemon = ::fork();
+    if (daemon < 0) {
+        perror("fork");
+        return 1;
+    }
+    if (daemon == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execlp("dbus-daemon", "dbus-daemon", "--session", "--print-address", "--nofork", nullptr);
+        perror("dbus-daemon");
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    auto endDaemon = qScopeGuard([daemon] {
+        ::kill(daemon, SIGTERM);
+        ::waitpid(daemon, nullptr, 0);
+    });
+    QByteArray address;
+    char c = 0;
+    pollfd readable{out[0], POLLIN, 0};
+    while (::poll(&readable, 1, 20000) == 1 && ::read(out[0], &c, 1) == 1 && c != '\n')
+        address.append(c);
+    if (c != '\n' || address.isEmpty()) {
+        fprintf(stderr, "dbus-daemon did not start\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
     int status = 0;
     {
         QApplication app(argc, argv);
         TestMpris test;
         status = QTest::qExec(&test, argc, argv);
     }
-    daemon.terminate();
-    daemon.waitForFinished(5000);
+    ::close(out[0]);
     return status;
 }
 
