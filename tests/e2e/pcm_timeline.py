@@ -26,7 +26,9 @@ Every figure comes from the samples alone, never from the clock of the machine t
                           the position the player told (POLLS: "asked answered seconds" lines,
                           Unix times around each question) against the sound that had arrived by
                           then: the largest distance outside what arrived while the question was
-                          under way, the median difference at its middle (ms), and the count
+                          under way, the median difference at its middle (ms), and the count;
+                          a poll with a jump in the sound under it or within FLIGHT after it
+                          (the seek it follows still on its way) is not counted
 
 Uses Debian's python3 with python3-numpy."""
 import sys
@@ -36,6 +38,7 @@ import numpy as np
 RATE = 44100
 SILENT = 8          # |sample| at or under this is silence
 MIN_SILENCE = 0.02  # a pause in the sound is at least this long (white noise has short dips)
+FLIGHT = 0.1        # a seek asked for is heard within this time of the answer
 
 
 def load(path):
@@ -223,8 +226,11 @@ def main():
         for line in open(sys.argv[5]):
             asked, answered, told = map(float, line.split())
             early, late, mid = heard_by(asked), heard_by(answered), heard_by((asked + answered) / 2)
-            if early is None or late is None or mid is None or late < early:
-                continue  # a silence, or a track change, under the question
+            after = heard_by(answered + FLIGHT)
+            if early is None or late is None or mid is None or after is None:
+                continue  # a silence under the question
+            if abs(after - early - (answered + FLIGHT - asked)) > 0.05:
+                continue  # a seek or a track change under the question or still on its way
             outside.append(1000.0 * (told - late if told > late else min(0.0, told - early)))
             middle.append(1000.0 * (told - mid))
         if not outside:
