@@ -84,6 +84,9 @@ public:
     virtual void dataReady() {}
     // Frames to decode before start(), so that the first request is met. Never waits.
     virtual std::size_t leadFrames(int rate) const = 0;
+    // Frames of decoded sound to hold for this output: its largest request and a decoding step
+    // more. Never waits.
+    virtual std::size_t ringFrames(int rate) const = 0;
 };
 
 // One line on standard error, "varnola: " and the text: why sound or a file could not be played.

@@ -10,8 +10,8 @@ void AudioRing::reset(std::size_t capacityFrames, int channels)
     // The ring is empty and no read is under way: a read that starts now finds nothing to copy
     // and touches neither the shape nor the memory.
     const std::size_t samples = capacityFrames * static_cast<std::size_t>(channels);
-    if (m_data.size() < samples)
-        m_data.resize(samples);
+    if (m_data.size() < samples || m_data.size() / 2 > samples)
+        std::vector<std::int16_t>(samples).swap(m_data);
     m_capacity.store(capacityFrames, std::memory_order_relaxed);
     m_channels.store(channels, std::memory_order_relaxed);
     // Published with the next commit's release.

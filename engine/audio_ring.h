@@ -12,8 +12,8 @@
 class AudioRing
 {
 public:
-    // Drops the content and sets the shape; memory is kept when it is large enough. A read under
-    // way is let finish first.
+    // Drops the content and sets the shape; memory is kept when it is large enough and not more
+    // than twice that. A read under way is let finish first.
     void reset(std::size_t capacityFrames, int channels);
     // Drops the content; a read under way is let finish first, and what it copied is not counted.
     void clear();

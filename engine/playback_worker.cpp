@@ -13,9 +13,6 @@
 
 namespace {
 
-// About three seconds at 44.1 kHz: short tracks fit whole, so a device that consumes faster than
-// real time (SDL's disk driver) never finds the ring short.
-constexpr std::size_t kRingFrames = 1 << 17;
 // Decoding in large steps keeps the thread asleep most of the time: while playing in real time
 // it wakes when half the ring is free and fills it again.
 constexpr std::size_t kChunkFrames = 8192;
@@ -349,7 +346,8 @@ void PlaybackWorker::openTrack(const Command &command)
         std::lock_guard lock(m_mutex);
         m_rate = decoder->rate();
     }
-    m_ring.reset(kRingFrames, decoder->channels());
+    // Sized for the output when it starts.
+    m_ring.reset(m_ring.capacity(), decoder->channels());
     m_decoder = std::move(decoder);
     m_phase = Phase::Paused;
     if (command.seconds > 0)
@@ -379,6 +377,9 @@ bool PlaybackWorker::fillLead(AudioOutput *output, std::uint64_t serial)
 void PlaybackWorker::startOutput(std::uint64_t serial)
 {
     AudioOutput *output = chooseOutput();
+    const std::size_t ringFrames = output->ringFrames(static_cast<int>(m_rate));
+    if (m_ring.capacity() != ringFrames && m_ring.available() == 0)
+        m_ring.reset(ringFrames, m_ring.channels());
     if (!fillLead(output, serial))
         return;
     AudioOutput::Format format;

@@ -48,6 +48,8 @@ public:
     void setLevel(float gain, bool mute) override;
     void dataReady() override;
     std::size_t leadFrames(int rate) const override { return static_cast<std::size_t>(rate) / 2; }
+    // The server asks for a second at a time (and holds two): a second and a half.
+    std::size_t ringFrames(int rate) const override { return static_cast<std::size_t>(rate) * 3 / 2; }
 
 private:
     bool load(std::string *error);

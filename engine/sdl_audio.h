@@ -43,8 +43,10 @@ public:
     void abandon();
     std::int64_t playedFrames() override;
     void setLevel(float gain, bool mute) override;
-    // A device may consume faster than real time (the disk driver): as much as the ring holds.
+    // A device may consume faster than real time (the disk driver): as much as the ring holds,
+    // about three seconds at 44.1 kHz, so that short tracks fit whole and never find it short.
     std::size_t leadFrames(int) const override { return SIZE_MAX; }
+    std::size_t ringFrames(int) const override { return std::size_t(1) << 17; }
 
     // Device buffer for a rate: under a fifth of a second, a power of two, 1024 frames or more
     // (8192 at 44.1 kHz). Each buffer costs the sound server a wake-up and a few system calls.

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numeric>
@@ -120,6 +121,53 @@ private slots:
                 QCOMPARE(out[i], expected++);
         }
         QVERIFY(expected > 100);
+    }
+
+    // A ring that has wrapped takes the shape of the next track or output (fewer frames, more,
+    // other channels): everything written after reset() comes out in order, nothing from before.
+    void ringTakesANewShapeAfterUse_data()
+    {
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("smaller, mono") << 5 << 1;
+        QTest::newRow("larger, stereo") << 40 << 2;
+        QTest::newRow("same frames, mono") << 16 << 1;
+    }
+    void ringTakesANewShapeAfterUse()
+    {
+        QFETCH(int, capacity);
+        QFETCH(int, channels);
+        AudioRing ring;
+        ring.reset(16, 2);
+        std::vector<std::int16_t> out(200);
+        for (int round = 0; round < 7; ++round) { // 7 x 11 frames: wrapped, 5 left in the ring
+            std::size_t area = 0;
+            std::int16_t *p = ring.writeArea(&area);
+            std::fill_n(p, std::min<std::size_t>(area, 11) * 2, std::int16_t(-1));
+            ring.commit(std::min<std::size_t>(area, 11));
+            ring.read(out.data(), 6);
+        }
+        QVERIFY(ring.available() > 0);
+        ring.reset(static_cast<std::size_t>(capacity), channels);
+        QCOMPARE(ring.capacity(), std::size_t(capacity));
+        QCOMPARE(ring.channels(), channels);
+        QCOMPARE(ring.available(), std::size_t(0));
+        QCOMPARE(ring.space(), std::size_t(capacity));
+        const auto ch = static_cast<std::size_t>(channels);
+        std::int16_t next = 0;
+        std::int16_t expected = 0;
+        for (int round = 0; round < 3 * capacity; ++round) {
+            std::size_t area = 0;
+            std::int16_t *p = ring.writeArea(&area);
+            const std::size_t n = std::min<std::size_t>(area, 3);
+            for (std::size_t i = 0; i < n * ch; ++i)
+                p[i] = next++;
+            ring.commit(n);
+            const std::size_t got = ring.read(out.data(), 2);
+            for (std::size_t i = 0; i < got * ch; ++i)
+                QCOMPARE(out[i], expected++);
+        }
+        QVERIFY(expected >= 2 * capacity);
     }
 
     void ringRefusesMoreThanItHolds()
