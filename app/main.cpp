@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/program_icon.h"
 #include "ui/playback/playback.h"
 #include "app/translations.h"
 #include "core/names/names.h"
@@ -10,7 +11,6 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QIcon>
 #include <QLocale>
 #include <QTimer>
 
@@ -44,8 +44,8 @@ int main(int argc, char *argv[])
     if (!window.Load(commandLine))
         return 0; // another instance runs
     window.show();
-    // Decoding the icon scans the image plugins; the window need not wait for it.
-    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/varnola/icon.png"))); });
+    // The window need not wait for the icon.
+    QTimer::singleShot(0, &app, [] { QApplication::setWindowIcon(programIcon(QStringLiteral(":/varnola/icon.png"))); });
     const int status = app.exec();
     engine->PrepareForExit();
     return status;

@@ -1,3 +1,4 @@
+#include "app/program_icon.h"
 #include "ui/help_about/help_about.h"
 #include "core/playlist/playlist_model.h"
 #include "ui/playlist/playlist_panel.h"
@@ -25,6 +26,21 @@ Q_DECLARE_METATYPE(MessageBoxes::Icon)
 namespace {
 const QString kKey = QStringLiteral("Varnola/Motion/Value");
 
+// The image-format plugins this process has loaded, as its memory map names them.
+QStringList imagePluginsMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const QString file = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
+        if (line.contains("/imageformats/") && !found.contains(file))
+            found << file;
+    }
+    return found;
+}
+
 QStringList menuTexts(const QMenu *menu)
 {
     QStringList texts;
@@ -38,6 +54,22 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    // First, before anything of the window has read an image.
+    void iconIsReadWithoutImagePlugins()
+    {
+        const QString png = QStringLiteral(VARNOLA_SOURCE_DIR "/packaging/varnola-48.png");
+        QVERIFY(imagePluginsMapped().isEmpty());
+        const QIcon icon = programIcon(png);
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(48, 48)});
+        QCOMPARE(imagePluginsMapped(), QStringList());
+        QVERIFY(programIcon(QStringLiteral("/nonexistent/icon.png")).isNull());
+        // The plain way does load them, where they are installed: the check above can see them.
+        (void)QIcon(png).pixmap(48);
+        if (imagePluginsMapped().isEmpty())
+            QSKIP("no image-format plugin is installed");
+    }
+
     void windowLayout()
     {
         WindowFixture f;
